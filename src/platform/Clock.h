@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// The program's clock and its date and time texts. Tests replace the clock.
+namespace Clock {
+
+QDateTime now();
+void setSource(std::function<QDateTime()> source); // empty restores the real clock
+
+// The system's short date and long time formats.
+QString shortDate(const QDateTime& t);
+QString longTime(const QDateTime& t);
+
+} // namespace Clock

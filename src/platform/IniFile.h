@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The program's INI record files. The whole file is read when the object is
+// made and written back by save() only when something changed, replacing the
+// file atomically.
+//
+// Line form: a line whose first character is "[" and whose last is "]" starts
+// a section; lines before the first section are ignored. Any other non-empty
+// line is a key line: it matches a key when the text before its first "="
+// equals the key without regard to case, nothing trimmed, and its value is
+// everything after that "=". The first matching section and key win. Lines
+// are cut after 255 characters, on reading and on writing alike.
+//
+// The written layout is each section line, its key lines, then one empty line.
+class IniFile {
+public:
+    static constexpr int MaxLine = 255;
+
+    // Reads the file; a missing file reads as empty. Throws MorvexError when
+    // the file exists but cannot be read.
+    explicit IniFile(const QString& path);
+
+    const QString& path() const { return m_path; }
+    bool modified() const { return m_modified; }
+
+    // Section names as first written, in file order.
+    QStringList sections() const;
+    bool sectionExists(const QString& section) const;
+    // Key names of a section, as written, in order (lines without "=" too).
+    QStringList keys(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+
+    // Replaces the value of the first matching key in place, keeping the key
+    // as first written; a new key goes to the end of its section, a new
+    // section to the end of the file. The line is cut to 255 characters.
+    void writeString(const QString& section, const QString& key, const QString& value);
+
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+    // Writes the file when it changed; throws MorvexError on failure.
+    void save();
+
+    // The text save() would write.
+    QByteArray serialise() const;
+
+private:
+    struct Section {
+        QString name;
+        QStringList lines; // key lines, each at most MaxLine characters
+    };
+
+    static bool keyMatches(const QString& line, const QString& key);
+    int findSection(const QString& name) const;
+    int findKey(const Section& s, const QString& key) const;
+
+    QString m_path;
+    std::vector<Section> m_sections;
+    bool m_modified = false;
+};

@@ -1,0 +1,63 @@
+#include "MemoEdit.h"
+
+#include "TextFile.h"
+
+MemoEdit::MemoEdit(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &MemoEdit::userChanged);
+}
+
+QStringList MemoEdit::lines() const
+{
+    if (m_programmatic)
+        return m_lines;
+    return TextFile::splitLines(toPlainText());
+}
+
+void MemoEdit::setLines(const QStringList& lines)
+{
+    m_setting = true;
+    setPlainText(lines.join(u'\n'));
+    m_setting = false;
+    m_lines = lines;
+    m_programmatic = true;
+}
+
+void MemoEdit::appendLine(const QString& line)
+{
+    QStringList l = lines();
+    l << line;
+    setLines(l);
+}
+
+void MemoEdit::userChanged()
+{
+    if (m_setting)
+        return;
+    m_programmatic = false;
+    if (m_maxLength <= 0)
+        return;
+    const QString text = toPlainText();
+    const int length = int(text.size() + text.count(u'\n'));
+    if (length <= m_maxLength)
+        return;
+    // Drop what was typed beyond the limit, keeping the cursor where it was.
+    QString cut;
+    int used = 0;
+    for (const QChar c : text) {
+        const int w = c == u'\n' ? 2 : 1;
+        if (used + w > m_maxLength)
+            break;
+        cut += c;
+        used += w;
+    }
+    const int pos = qMin(textCursor().position(), int(cut.size()));
+    m_setting = true;
+    setPlainText(cut);
+    QTextCursor c = textCursor();
+    c.setPosition(pos);
+    setTextCursor(c);
+    m_setting = false;
+}

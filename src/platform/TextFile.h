@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reading and writing the program's text files. Files are written as UTF-8
+// with CR LF line ends; a file that is not valid UTF-8 is taken to be an old
+// Windows-1252 file.
+namespace TextFile {
+
+// Decodes bytes as UTF-8 when they are valid UTF-8, else as Windows-1252.
+QString decode(const QByteArray& bytes);
+
+// Whole file as text; throws MorvexError when it exists but cannot be read.
+QString readText(const QString& path);
+
+// Lines of a file, split at CR LF, LF or a lone CR. A final line end does
+// not make an extra empty line.
+QStringList readLines(const QString& path);
+
+// Splits text the same way readLines does.
+QStringList splitLines(const QString& text);
+
+// Replaces the file atomically: the bytes go to a temporary file in the same
+// folder, which is then renamed over the old one. Throws MorvexError.
+void writeAtomic(const QString& path, const QByteArray& bytes);
+
+// Each line followed by CR LF, encoded as UTF-8, written atomically.
+void writeLines(const QString& path, const QStringList& lines);
+
+} // namespace TextFile

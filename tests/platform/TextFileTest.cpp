@@ -1,0 +1,37 @@
+#include "platform/ListFile.h"
+#include "platform/TextFile.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextFile, SplitsAtEveryKindOfLineEnd)
+{
+    struct Case { QString text; QStringList lines; };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"\r\n", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFile::splitLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST(TextFile, ReadsUtf8AndFallsBackToWindows1252)
+{
+    EXPECT_EQ(TextFile::decode("Caf\xc3\xa9"), QString::fromUtf8("Café"));
+    EXPECT_EQ(TextFile::decode("Caf\xe9 \x80"), QString::fromUtf8("Café €"));
+}
+
+TEST(ListFile, WritesCrLfAfterEveryItemAndReadsBack)
+{
+    TempBaseDir dir;
+    ListFile::save(dir.path("l.mvz"), {"one", "", QString::fromUtf8("drei é")});
+    EXPECT_EQ(dir.readBytes("l.mvz"), QByteArray("one\r\n\r\ndrei \xc3\xa9\r\n"));
+    EXPECT_EQ(ListFile::load(dir.path("l.mvz")), (QStringList{"one", "", QString::fromUtf8("drei é")}));
+    ListFile::save(dir.path("l.mvz"), {});
+    EXPECT_TRUE(dir.readBytes("l.mvz").isEmpty());
+}
