@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+// The About box.
+class TAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAbout(QWidget* parent = nullptr);
+
+    QPushButton* BitBtn1 = nullptr; // "Close"
+    QPushButton* BitBtn2 = nullptr; // "Brennmoor Web"
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+};
+
+extern TAbout* About;
