@@ -168,7 +168,6 @@ public:
     bool FormClose();
     void PageControl1Change();
     void PageControl1Enter();
-    void beingsubmittedlMouseMove();
     void updatefilesClick();
     void Exit1Click();
     void Help2Click();
