@@ -2,7 +2,10 @@
 
 #include "Pictures.h"
 #include "platform/BuiltinSettings.h"
+#include "debugform.h"
 #include "platform/Guarded.h"
+#include "submitUnit.h"
+
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,9 +41,19 @@ TAbout::TAbout(QWidget* parent)
     buttons->addWidget(BitBtn1);
     layout->addLayout(buttons);
     setMinimumSize(280, 301);
+
+    // The small "&Debug" button lies under "Close", which is drawn over it: it
+    // is reached only by its accelerator or the Tab key.
+    Button1 = new QPushButton(QStringLiteral("&Debug"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFixedSize(43, 17);
+    Button1->setAutoDefault(false);
+    BitBtn1->raise();
     setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, Button1);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded(this, [this] { Button1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn2Click(); }); });
 }
 
@@ -52,4 +65,20 @@ void TAbout::BitBtn1Click()
 void TAbout::BitBtn2Click()
 {
     UiServices::instance().openUrl(BuiltinSettings::makerUrl() + QStringLiteral("/home.htm"));
+}
+
+void TAbout::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    Button1->move(BitBtn1->geometry().center() - QPoint(Button1->width() / 2, Button1->height() / 2));
+    BitBtn1->raise();
+}
+
+void TAbout::Button1Click()
+{
+    Form1->DebugMode = 1;
+    // Each press makes another window; the newest is the one the run feeds.
+    // It lives until the main window goes.
+    debugfrm = new Tdebugfrm(Form1);
+    debugfrm->show();
 }

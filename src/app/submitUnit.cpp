@@ -3,6 +3,8 @@
 #include "RegistrySettings.h"
 #include "StartupData.h"
 #include "aboutmv.h"
+#include "debugform.h"
+#include "errorlog.h"
 #include "platform/BuiltinSettings.h"
 #include "platform/Convert.h"
 #include "platform/Guarded.h"
@@ -91,6 +93,9 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // The windows it owns go with it; nothing may point at them afterwards.
+    logview = nullptr;
+    debugfrm = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }

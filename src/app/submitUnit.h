@@ -189,6 +189,8 @@ public:
     void BitBtn15Click();
     void BitBtn16Click();
     void BitBtn17Click();
+    void BitBtn4Click(); // "View Error Log"
+    void BitBtn8Click(); // "Clear Error Log"
 
     // Opens the help file at a topic; 0 opens it at its start.
     void openHelp(int topic);

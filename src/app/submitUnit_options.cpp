@@ -1,4 +1,6 @@
 #include "FormHelpers.h"
+#include "errorlog.h"
+#include "submission/ErrorLog.h"
 #include "platform/Convert.h"
 #include "platform/Guarded.h"
 #include "platform/MemoEdit.h"
@@ -11,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -176,6 +179,8 @@ void TForm1::buildOptionsTab()
     outer->addLayout(bottom, 3, 0, 1, 3);
     outer->setRowStretch(2, 1);
 
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn4Click(); }); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn8Click(); }); });
     connect(proxycheck, &QCheckBox::clicked, this, [this] { guarded(this, [this] { proxycheckClick(); }); });
     connect(proxyserver, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { proxyserverChange(); }); });
     connect(proxyport, &QLineEdit::textChanged, this, [this] { guarded(this, [this] { proxyportChange(); }); });
@@ -225,3 +230,21 @@ void TForm1::BitBtn12Click() { pickWaveFile(subwav); }
 void TForm1::BitBtn15Click() { pickWaveFile(sitewav); }
 void TForm1::BitBtn16Click() { pickWaveFile(completewav); }
 void TForm1::BitBtn17Click() { pickWaveFile(failwav); }
+
+void TForm1::BitBtn4Click()
+{
+    if (!ErrorLog::exists()) {
+        UiServices::instance().showMessage(this, QStringLiteral("There is no error log to view"));
+        return;
+    }
+    // Each press opens another viewer; the newest is the one the Options
+    // tab's "Clear Error Log" empties.
+    logview = new Tlogview(this);
+    logview->show();
+    logview->lTrace->addItems(ErrorLog::lines());
+}
+
+void TForm1::BitBtn8Click()
+{
+    clearErrorLog(this, logview ? logview->lTrace : nullptr);
+}
