@@ -91,6 +91,9 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // Destroying the controls moves the focus; this window must not hear of
+    // it once its own part is gone.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }

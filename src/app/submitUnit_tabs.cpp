@@ -47,6 +47,7 @@ void TForm1::buildEnginesTab()
     new QHBoxLayout(enginesButtonRow);
     enginesButtonRow->layout()->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(enginesButtonRow, 2, 0, 1, 2);
+    buildEngineButtons();
 }
 
 void TForm1::buildSubmitTab()
@@ -90,6 +91,7 @@ void TForm1::buildSubmitTab()
     grid->addWidget(submitButtonColumn, 0, 2, 4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    buildSiteListControls();
 }
 
 void TForm1::buildPageBuilderTab()
