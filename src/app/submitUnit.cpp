@@ -138,11 +138,16 @@ QComboBox* TForm1::makePickOnly(QComboBox* box)
     return box;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool TForm1::NoKeyPress(QKeyEvent* key)
 {
     // Pick-only boxes: a typed character (Backspace too) is dropped, so the
     // text changes only by picking a choice; keys that type nothing, Delete
     // and the context menu still work.
+    return !key->text().isEmpty() && key->key() != Qt::Key_Delete;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
     if (watched == url2 && event->type() == QEvent::FocusOut) {
         // Leaving the field for another control, not a window switch.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -150,13 +155,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
             guarded(this, [this] { url2Exit(); });
     }
     if (event->type() == QEvent::KeyPress) {
-        for (QComboBox* box : {category, url1, sitestosubmitcb}) {
-            if (box && watched == box->lineEdit()) {
-                auto* key = static_cast<QKeyEvent*>(event);
-                if (!key->text().isEmpty() && key->key() != Qt::Key_Delete)
-                    return true;
-            }
-        }
+        for (QComboBox* box : {category, url1, sitestosubmitcb})
+            if (box && watched == box->lineEdit())
+                return NoKeyPress(static_cast<QKeyEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
 }

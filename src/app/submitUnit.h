@@ -10,6 +10,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -168,7 +169,8 @@ public:
     bool FormClose();
     void PageControl1Change();
     void PageControl1Enter();
-    void beingsubmittedlMouseMove();
+    // Whether a key typed into a pick-only box is dropped.
+    bool NoKeyPress(QKeyEvent* key);
     void updatefilesClick();
     void Exit1Click();
     void Help2Click();

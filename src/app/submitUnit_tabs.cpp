@@ -152,11 +152,6 @@ void TForm1::PageControl1Enter()
     label1->setText(QString::number(ListBox1->count()) + QStringLiteral(" Search Engines Available"));
 }
 
-void TForm1::beingsubmittedlMouseMove()
-{
-    // The status panel with its site label comes with the submission run.
-}
-
 void TForm1::updatefilesClick()
 {
     Updatebtn->click();

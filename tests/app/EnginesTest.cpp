@@ -1,10 +1,8 @@
 // The Engines tab and the Sites to Submit list, driven on the real main window.
 
-#include "app/submitUnit.h"
+#include "MainWindowFixture.h"
 #include "platform/ListBox.h"
 #include "platform/SevenSegmentCounter.h"
-#include "support/ScriptedServices.h"
-#include "support/TestEnv.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -15,7 +13,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -48,20 +45,16 @@ bool dragOnto(ListBox* target, ListBox* source, QPoint pos, bool drop)
     return enter.isAccepted();
 }
 
-class EnginesTest : public ::testing::Test {
+class EnginesTest : public MainWindowFixture {
 protected:
-    // The catalogue and the custom engines; the version file is current so
-    // that start-up shows no notice.
     void makeForm(const QStringList& catalogue, const QStringList& custom = {})
     {
-        dir.writeLines(QStringLiteral("data/categories.mvz"), {QStringLiteral("Arts")});
-        dir.writeLines(QStringLiteral("data/sites.mvz"), catalogue);
+        writeCatalogue({"Arts"}, catalogue);
         if (!custom.isEmpty())
-            dir.writeLines(QStringLiteral("data/custeng.mvz"), custom);
-        dir.writeLines(QStringLiteral("data/mvversion.mvz"), {QStringLiteral("[VERSION]"), QStringLiteral("version=2.35")});
-        form = std::make_unique<TForm1>();
+            dir.writeLines("data/custeng.mvz", custom);
+        form = &open();
         form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
         ASSERT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
     }
 
@@ -81,9 +74,7 @@ protected:
         EXPECT_EQ(form->Label3->text(), QString::number(engines.size()) + " Engines to be submitted");
     }
 
-    ScriptedServices services;
-    TempBaseDir dir;
-    std::unique_ptr<TForm1> form;
+    TForm1* form = nullptr;
 };
 
 const QStringList kCatalogue = {"Alta Vista", "Excite", "Lycos", "lycos", "Yahoo"};
@@ -363,7 +354,7 @@ TEST_F(EnginesTest, FocusMovingIntoTheSubmitTabAddsTheAddress)
 {
     makeForm(kCatalogue);
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->url1->setEditText("https://");
     form->url2->setFocus();
     QTest::keyClicks(form->url2, "Example.com");
@@ -419,7 +410,7 @@ TEST_F(EnginesTest, SiteBoxTakesItsChoicesFromTheSavedAddressesOnEntering)
 
     dir.writeLines("sites/mvzurls.mvz", {"http://z.com", "http://a.com"});
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     form->ListBox4->setFocus();
     form->sitestosubmitcb->setFocus(Qt::TabFocusReason);
