@@ -26,7 +26,7 @@ using FormHelpers::named;
 namespace {
 
 // A drag between the two engine lists carries the objectName of the list it
-// started from, so a drop knows its source even without Qt's drag manager.
+// started from, so a drop knows where it came from.
 const QString kEngineDragType = QStringLiteral("application/x-morvex-engine-list");
 
 const QStringList kMajorEngines = {
