@@ -8,6 +8,7 @@
 #include "platform/BuiltinSettings.h"
 #include "platform/Convert.h"
 #include "platform/Guarded.h"
+#include "platform/HttpClient.h"
 #include "platform/LampWidget.h"
 #include "platform/ListBox.h"
 #include "platform/MemoEdit.h"
@@ -161,6 +162,8 @@ bool TForm1::NoKeyPress(QKeyEvent* key)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == beingsubmittedl && event->type() == QEvent::MouseMove)
+        beingsubmittedlMouseMove();
     if (watched == url2 && event->type() == QEvent::FocusOut) {
         // Leaving the field for another control, not a window switch.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -287,6 +290,16 @@ void TForm1::FormShow()
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
+    if (m_runActive) {
+        // Never close under a running submission: stop it, and close once it
+        // has ended.
+        m_closeAfterRun = true;
+        CancelRequested = 1;
+        SkipRequested = 1;
+        HTTP1Client->abort();
+        e->ignore();
+        return;
+    }
     if (!FormClose()) {
         e->ignore();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SiteRecord.h"
+#include "submission/Outcome.h"
 
 #include <QMainWindow>
 #include <array>
@@ -17,6 +18,10 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
+class BlinkLabel;
+class BlockGauge;
+class HttpClient;
+struct SubmissionRequest;
 class LampWidget;
 class ListBox;
 class MemoEdit;
@@ -159,6 +164,55 @@ public:
 
     QTimer* Timer1 = nullptr;
 
+    // ---- The submission run ----
+    HttpClient* HTTP1Client = nullptr; // the run's HTTP client, proxy from HTTP1
+    QWidget* statuspanel = nullptr;
+    BlinkLabel* statusl = nullptr;
+    QLabel* beingsubmittedl = nullptr;
+    QLabel* currentenginel = nullptr;
+    BlockGauge* ProgressBar1 = nullptr; // engines completed
+    BlockGauge* ProgressBar2 = nullptr; // engines remaining
+    SevenSegmentCounter* ledn2 = nullptr; // entries of successlist
+    SevenSegmentCounter* ledn3 = nullptr; // entries of failedlist
+    SevenSegmentCounter* ledn4 = nullptr; // success count on the panel
+    SevenSegmentCounter* ledn5 = nullptr; // failure count on the panel
+    SevenSegmentCounter* ledn6 = nullptr; // follows ProgressBar1
+    SevenSegmentCounter* ledn7 = nullptr; // follows ProgressBar2
+    ListBox* successlist = nullptr;
+    ListBox* failedlist = nullptr;
+    QPushButton* BitBtn1 = nullptr;  // "Submit!"
+    QPushButton* BitBtn2 = nullptr;  // "Cancel"
+    QPushButton* pausebtn = nullptr; // "Pause"
+    QPushButton* skipbtn = nullptr;  // "Skip"
+    QPushButton* BitBtn3 = nullptr;  // "E-Mail" report
+    QPushButton* BitBtn13 = nullptr; // "Text" report
+    QPushButton* BitBtn14 = nullptr; // "HTML" report
+
+    // The idle text of the panel's labels: 50 full stops.
+    static QString dottedLine();
+    // Whether a run is under way.
+    bool runActive() const { return m_runActive; }
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void skipbtnClick();
+    void pausebtnClick();
+    void Timer1Timer();
+    void deleteindex();
+    void beingsubmittedlMouseMove();
+    void HTTP1StartTransfer();
+    void HTTP1Transfer(const QByteArray& text);
+    void HTTP1EndTransfer();
+
+    // Loads a profile into the Site Data fields through a hidden profile-load
+    // dialog (the run uses it for each listed site).
+    void loadProfileHidden(const QString& profileName);
+    // The automatic reports after each site.
+    void savehtm();
+    void savetext();
+    void sendmail();
+    // ---- end of the submission run ----
+
     // The Site Data fields as a record, and back (the hidden url untouched).
     SiteRecord siteRecord() const;
     void setSiteRecord(const SiteRecord& site);
@@ -265,6 +319,26 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- The submission run ----
+    void buildStatusPanel();
+    void setRunControls(bool running);
+    void restoreIdleLabels();
+    // Runs the whole submission; the public handler guards it.
+    void runSubmission();
+    enum class RunEnd { Continue, Cancelled, Early };
+    RunEnd submitToEngine(int engineIndex);
+    // Records one outcome; gives back whether the run is to take the cancelled end.
+    bool recordOutcome(Outcome::Kind kind, const QString& message, const SubmissionRequest& request, bool queuePopped);
+    // The panel's look after a cancel: lamp off, "Cancelled", gauges empty.
+    void showCancelled();
+    void cancelledEnd();
+    void earlyEnd();
+    void playEventSound(QCheckBox* box, QLineEdit* file);
+    bool m_runActive = false;
+    int m_timeoutMs = 0;
+    bool m_closeAfterRun = false;
+    // ---- end of the submission run ----
+
     void buildMenu();
     void buildSiteDataTab();
     void buildEnginesTab();

@@ -66,8 +66,8 @@ void TForm1::buildSubmitTab()
     ledn1->setToolTip(QStringLiteral("Number of engines to be submitted."));
     setHelpTopic(ledn1, 1016);
     auto* queueHead = new QHBoxLayout;
-    queueHead->addWidget(Label2, 1);
     queueHead->addWidget(ledn1);
+    queueHead->addWidget(Label2, 1);
     grid->addLayout(queueHead, 0, 0);
     grid->addWidget(ListBox3, 1, 0, 2, 1);
 
@@ -85,7 +85,6 @@ void TForm1::buildSubmitTab()
     grid->addWidget(sitestosubmitcb, 2, 1);
 
     Led = named(new LampWidget(TabSheet3), "Led");
-    grid->addWidget(Led, 3, 0, Qt::AlignLeft);
 
     submitButtonColumn = named(new QWidget(TabSheet3), "submitButtonColumn");
     new QVBoxLayout(submitButtonColumn);
@@ -94,6 +93,7 @@ void TForm1::buildSubmitTab()
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     buildSiteListControls();
+    buildStatusPanel();
 }
 
 void TForm1::buildPageBuilderTab()

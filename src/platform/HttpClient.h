@@ -49,6 +49,7 @@ public:
         InvalidUrl = 156,           // "Invalid URL: <url>"
         LocalFileError = 157,       // "Cannot write <file>"
         Busy = 158,                 // "A request is already in progress"
+        UnsupportedMethod = 159,    // "Unsupported METHOD '<method>'": nothing was sent
         OtherFailure = 199,         // libcurl's own description
         Interrupted = 301,          // "Interrupted"
         NetworkUnreachable = 10051, // "Network is unreachable"

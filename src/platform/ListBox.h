@@ -22,6 +22,9 @@ public:
 
     static bool lessThan(const QString& a, const QString& b);
 
+    // Modest by default: the layouts give the lists whatever room is left.
+    QSize sizeHint() const override { return {160, 90}; }
+
 private:
     bool m_sorted = false;
 };

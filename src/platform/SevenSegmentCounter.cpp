@@ -32,6 +32,7 @@ SevenSegmentCounter::SevenSegmentCounter(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleDescription(QStringLiteral("0"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtPrinters.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
