@@ -1,51 +1,148 @@
 #include "IniFile.h"
 
+#include "MorvexError.h"
 #include "TextFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cstring>
+
+namespace {
+
+// A line cut after MaxLine characters (not bytes): only lines longer in
+// bytes can be too long, so only they are decoded.
+QByteArrayView cutLine(QByteArrayView line)
+{
+    if (line.size() <= IniFile::MaxLine)
+        return line;
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        // Count the first byte of every UTF-8 sequence.
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) {
+            if (chars == IniFile::MaxLine)
+                return line.first(i);
+            ++chars;
+        }
+    }
+    return line;
+}
+
+QByteArray cutOwned(const QString& text)
+{
+    QString t = text;
+    if (t.size() > IniFile::MaxLine)
+        t.truncate(IniFile::MaxLine);
+    return t.toUtf8();
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+
+bool isAscii(QByteArrayView v)
+{
+    for (char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
 
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
     if (!QFileInfo::exists(path))
         return;
-    const QStringList lines = TextFile::readLines(path);
-    Section* current = nullptr;
-    for (QString line : lines) {
-        if (line.size() > MaxLine)
-            line.truncate(MaxLine);
-        if (line.size() >= 2 && line.startsWith(u'[') && line.endsWith(u']')) {
-            m_sections.push_back(Section{line.mid(1, line.size() - 2), {}});
-            current = &m_sections.back();
-            continue;
-        }
-        if (!current || line.isEmpty())
-            continue;
-        current->lines << line;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
+    m_raw = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
+    if (!TextFile::isUtf8(m_raw))
+        m_raw = TextFile::decode(m_raw).toUtf8();
+
+    // First the line boundaries, then each section's lines in one go, so a
+    // large store costs one allocation per section.
+    const char* data = m_raw.constData();
+    const qsizetype n = m_raw.size();
+    std::vector<QByteArrayView> lines;
+    lines.reserve(size_t(n / 24 + 16));
+    qsizetype start = 0;
+    while (start < n) {
+        // The line ends at the first LF or CR.
+        const char* lf = static_cast<const char*>(std::memchr(data + start, '\n', size_t(n - start)));
+        qsizetype end = lf ? lf - data : n;
+        if (const void* cr = std::memchr(data + start, '\r', size_t(end - start)))
+            end = static_cast<const char*>(cr) - data;
+        lines.push_back(cutLine(QByteArrayView(data + start, end - start)));
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+
+    auto isSectionLine = [](QByteArrayView l) { return l.size() >= 2 && l.front() == '[' && l.back() == ']'; };
+    size_t i = 0;
+    while (i < lines.size() && !isSectionLine(lines[i]))
+        ++i;
+    while (i < lines.size()) {
+        Section section{QString::fromUtf8(lines[i].sliced(1, lines[i].size() - 2)), {}};
+        size_t j = ++i;
+        size_t keyLines = 0;
+        for (; j < lines.size() && !isSectionLine(lines[j]); ++j)
+            keyLines += lines[j].isEmpty() ? 0 : 1;
+        section.lines.reserve(keyLines);
+        for (; i < j; ++i)
+            if (!lines[i].isEmpty())
+                section.lines.push_back(Line{lines[i]});
+        m_sections.push_back(std::move(section));
     }
 }
 
-bool IniFile::keyMatches(const QString& line, const QString& key)
+IniFile::Line IniFile::own(QByteArray bytes)
 {
-    const qsizetype eq = line.indexOf(u'=');
+    m_owned.push_back(std::move(bytes));
+    return Line{QByteArrayView(m_owned.back())};
+}
+
+bool IniFile::keyMatches(QByteArrayView line, const QString& key, const QByteArray& keyUtf8)
+{
+    const qsizetype eq = line.indexOf('=');
     if (eq < 0)
         return false;
-    return QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0;
+    const QByteArrayView lineKey = line.first(eq);
+    if (isAscii(keyUtf8) && isAscii(lineKey)) {
+        if (lineKey.size() != keyUtf8.size())
+            return false;
+        for (qsizetype i = 0; i < lineKey.size(); ++i)
+            if (asciiLower(lineKey[i]) != asciiLower(keyUtf8[i]))
+                return false;
+        return true;
+    }
+    return QString::fromUtf8(lineKey).compare(key, Qt::CaseInsensitive) == 0;
 }
 
 int IniFile::findSection(const QString& name) const
 {
-    for (size_t i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    // Case-insensitive comparison folds character by character, so names of
+    // another length never match; checking that first keeps a scan over
+    // thousands of sections cheap.
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        const QString& candidate = m_sections[i].name;
+        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
+    }
     return -1;
 }
 
 int IniFile::findKey(const Section& s, const QString& key) const
 {
-    for (int i = 0; i < s.lines.size(); ++i)
-        if (keyMatches(s.lines.at(i), key))
-            return i;
+    const QByteArray keyUtf8 = key.toUtf8();
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        if (keyMatches(s.lines[i].bytes(), key, keyUtf8))
+            return int(i);
     return -1;
 }
 
@@ -68,9 +165,10 @@ QStringList IniFile::keys(const QString& section) const
     const int si = findSection(section);
     if (si < 0)
         return out;
-    for (const QString& line : m_sections[si].lines) {
-        const qsizetype eq = line.indexOf(u'=');
-        out << (eq < 0 ? line : line.left(eq));
+    for (const Line& line : m_sections[si].lines) {
+        const QByteArrayView b = line.bytes();
+        const qsizetype eq = b.indexOf('=');
+        out << QString::fromUtf8(eq < 0 ? b : b.first(eq));
     }
     return out;
 }
@@ -89,8 +187,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const int ki = findKey(m_sections[si], key);
     if (ki < 0)
         return def;
-    const QString& line = m_sections[si].lines.at(ki);
-    return line.mid(line.indexOf(u'=') + 1);
+    const QByteArrayView line = m_sections[si].lines[ki].bytes();
+    return QString::fromUtf8(line.sliced(line.indexOf('=') + 1));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
@@ -104,15 +202,16 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     Section& s = m_sections[si];
     const int ki = findKey(s, key);
     if (ki >= 0) {
-        const QString& old = s.lines.at(ki);
-        const QString line = (old.left(old.indexOf(u'=') + 1) + value).left(MaxLine);
-        if (line != old) {
-            s.lines[ki] = line;
+        const QByteArrayView old = s.lines[ki].bytes();
+        const QString keyAsWritten = QString::fromUtf8(old.first(old.indexOf('=')));
+        QByteArray line = cutOwned(keyAsWritten + u'=' + value);
+        if (QByteArrayView(line) != old) {
+            s.lines[ki] = own(std::move(line));
             m_modified = true;
         }
         return;
     }
-    s.lines << (key + u'=' + value).left(MaxLine);
+    s.lines.push_back(own(cutOwned(key + u'=' + value)));
     m_modified = true;
 }
 
@@ -133,22 +232,41 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     const int ki = findKey(m_sections[si], key);
     if (ki < 0)
         return;
-    m_sections[si].lines.removeAt(ki);
+    m_sections[si].lines.erase(m_sections[si].lines.begin() + ki);
     m_modified = true;
 }
 
 QByteArray IniFile::serialise() const
 {
-    QByteArray out;
+    // Sized once and filled by copying: a store of many megabytes is written
+    // at memory speed.
+    std::vector<QByteArray> names;
+    names.reserve(m_sections.size());
+    qsizetype total = 0;
     for (const Section& s : m_sections) {
-        out += (u'[' + s.name + u']').toUtf8();
-        out += "\r\n";
-        for (const QString& line : s.lines) {
-            out += line.toUtf8();
-            out += "\r\n";
-        }
-        out += "\r\n";
+        names.push_back(s.name.toUtf8());
+        total += names.back().size() + 6;
+        for (const Line& l : s.lines)
+            total += l.bytes().size() + 2;
     }
+    QByteArray out(total, Qt::Uninitialized);
+    char* p = out.data();
+    auto put = [&p](const char* data, qsizetype size) {
+        std::memcpy(p, data, size_t(size));
+        p += size;
+    };
+    for (size_t i = 0; i < m_sections.size(); ++i) {
+        put("[", 1);
+        put(names[i].constData(), names[i].size());
+        put("]\r\n", 3);
+        for (const Line& l : m_sections[i].lines) {
+            const QByteArrayView b = l.bytes();
+            put(b.data(), b.size());
+            put("\r\n", 2);
+        }
+        put("\r\n", 2);
+    }
+    out.truncate(p - out.constData());
     return out;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <vector>
 
 // The program's INI record files. The whole file is read when the object is
@@ -51,16 +54,26 @@ public:
     QByteArray serialise() const;
 
 private:
+    // Lines are kept as UTF-8 bytes: unchanged ones as views into the file's
+    // own bytes, so a large store is read and written back at copying speed.
+    struct Line {
+        QByteArrayView view;
+        QByteArrayView bytes() const { return view; }
+    };
+    // Keeps a written line's bytes alive and gives back a view of them.
+    Line own(QByteArray bytes);
     struct Section {
         QString name;
-        QStringList lines; // key lines, each at most MaxLine characters
+        std::vector<Line> lines; // key lines, each at most MaxLine characters
     };
 
-    static bool keyMatches(const QString& line, const QString& key);
+    static bool keyMatches(QByteArrayView line, const QString& key, const QByteArray& keyUtf8);
     int findSection(const QString& name) const;
     int findKey(const Section& s, const QString& key) const;
 
     QString m_path;
+    QByteArray m_raw;
+    std::deque<QByteArray> m_owned; // stable storage for written lines
     std::vector<Section> m_sections;
     bool m_modified = false;
 };

@@ -14,7 +14,7 @@ LampWidget::LampWidget(QWidget* parent)
 
 QColor LampWidget::shownColor() const
 {
-    const QColor dark(0, 64, 0);
+    const QColor dark(0, 68, 0);
     if (!m_lit)
         return dark;
     if (m_blinking && !m_phaseOn)

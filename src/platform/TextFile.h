@@ -9,6 +9,9 @@
 // Windows-1252 file.
 namespace TextFile {
 
+// Whether the bytes are valid UTF-8.
+bool isUtf8(const QByteArray& bytes);
+
 // Decodes bytes as UTF-8 when they are valid UTF-8, else as Windows-1252.
 QString decode(const QByteArray& bytes);
 

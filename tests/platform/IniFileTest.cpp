@@ -129,3 +129,17 @@ TEST(IniFile, SaveLeavesNoTemporaryFileBehind)
 }
 
 } // namespace
+
+TEST(IniFileExtra, NonAsciiNamesAndWindows1252FilesReadAndWriteBackAsUtf8)
+{
+    TempBaseDir dir;
+    dir.writeBytes("w.ini", "[Caf\xe9]\r\nN\xe4me=Gr\xfc\xdf\r\n");
+    IniFile ini(dir.path("w.ini"));
+    EXPECT_EQ(ini.readString(QString::fromUtf8("CAFÉ"), QString::fromUtf8("NÄME")), QString::fromUtf8("Grüß"));
+    ini.writeString(QString::fromUtf8("café"), "K", QString(300, QChar(0xE9)));
+    ini.save();
+    const QStringList lines = dir.readLines("w.ini");
+    EXPECT_EQ(lines.at(0), QString::fromUtf8("[Café]"));
+    EXPECT_EQ(lines.at(2).size(), 255); // characters, not bytes
+    EXPECT_EQ(IniFile(dir.path("w.ini")).readString(QString::fromUtf8("Café"), "k").size(), 253);
+}

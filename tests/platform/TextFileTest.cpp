@@ -35,3 +35,20 @@ TEST(ListFile, WritesCrLfAfterEveryItemAndReadsBack)
     ListFile::save(dir.path("l.mvz"), {});
     EXPECT_TRUE(dir.readBytes("l.mvz").isEmpty());
 }
+
+TEST(TextFile, RecognisesValidUtf8)
+{
+    struct Case { QByteArray bytes; bool valid; };
+    const Case cases[] = {
+        {"", true}, {"plain ascii text, longer than eight bytes", true}, {"\xc3\xa9", true},
+        {"\xe2\x82\xac", true}, {"\xf0\x9f\x98\x80", true},
+        {"\xe9", false},               // a Windows-1252 e acute
+        {"abcdefgh\xc3", false},       // cut short at the end
+        {"\xc0\xaf", false},           // overlong
+        {"\xed\xa0\x80", false},       // surrogate
+        {"\xf4\x90\x80\x80", false},   // beyond U+10FFFF
+        {"\xc3\x28", false},           // bad continuation
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFile::isUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
+}

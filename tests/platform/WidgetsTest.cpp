@@ -1,3 +1,5 @@
+#include "platform/BlinkLabel.h"
+#include "platform/BlockGauge.h"
 #include "platform/LampWidget.h"
 #include "platform/MemoEdit.h"
 #include "platform/SevenSegmentCounter.h"
@@ -21,7 +23,7 @@ TEST(LampWidget, DarkGreenWhenOffColourWhenLit)
 {
     LampWidget l;
     l.setColor(Qt::red);
-    EXPECT_EQ(l.shownColor(), QColor(0, 64, 0));
+    EXPECT_EQ(l.shownColor(), QColor(0, 68, 0));
     l.setLit(true);
     EXPECT_EQ(l.shownColor(), QColor(Qt::red));
 }
@@ -46,4 +48,38 @@ TEST(MemoEdit, TypingStopsAtTheLimit)
     m.setMaxLength(5);
     QTest::keyClicks(&m, "abcdefgh");
     EXPECT_EQ(m.toPlainText(), "abcde");
+}
+
+TEST(BlinkLabel, HidesAndShowsItsTextWhileBlinking)
+{
+    BlinkLabel l;
+    l.setText("Attempting to Post Site");
+    l.setBlinking(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !l.textShown(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l.textShown(); }, 2000));
+    EXPECT_EQ(l.text(), "Attempting to Post Site");
+    l.setBlinking(false);
+    EXPECT_TRUE(l.textShown());
+}
+
+TEST(BlockGauge, LightsItsShareOfBlocks)
+{
+    BlockGauge g;
+    struct Case { int max, value, lit; };
+    const Case cases[] = {{10, 0, 0}, {10, 5, 10}, {10, 10, 20}, {3, 1, 7}, {0, 5, 0}, {10, -2, 0}, {10, 12, 20}};
+    for (const Case& c : cases) {
+        g.setMaximum(c.max);
+        g.setValue(c.value);
+        EXPECT_EQ(g.litBlocks(20), c.lit) << c.max << "/" << c.value;
+    }
+}
+
+TEST(LampWidget, BlinksBetweenItsColourAndDark)
+{
+    LampWidget l;
+    l.setColor(QColor(255, 128, 64));
+    l.setBlinking(true);
+    l.setLit(true);
+    EXPECT_EQ(l.shownColor(), QColor(255, 128, 64));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return l.shownColor() == QColor(0, 68, 0); }, 3000));
 }

@@ -1,0 +1,76 @@
+// Reads and rewrites an INI record file of 10,000 full site profiles (about
+// 10 MB) and sets that beside copying the same file with cp.
+#include "platform/IniFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+QByteArray makeStore(int sections)
+{
+    QByteArray out;
+    const QByteArray filler(16, 'x');
+    for (int i = 0; i < sections; ++i) {
+        out += "[Profile " + QByteArray::number(i) + "]\r\n";
+        const char* keys[] = {"FORWARD", "URL", "TITLE", "desc", "CATEGORY", "NAME", "COMPANY", "CITY", "COUNTRY",
+            "email", "address", "state", "zip", "phone", "fax", "LASTRUN"};
+        for (const char* k : keys)
+            out += QByteArray(k) + "=" + filler + QByteArray::number(i) + "\r\n";
+        for (int k = 1; k <= 18; ++k)
+            out += "KEY" + QByteArray::number(k) + "=" + filler + "\r\n";
+        out += "\r\n";
+    }
+    return out;
+}
+
+template <typename F>
+double bestOf(int rounds, F&& f)
+{
+    double best = 1e18;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mvzprofiles.mvz");
+    const QByteArray store = makeStore(10000);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(store);
+    f.close();
+
+    int round = 0;
+    const double readMs = bestOf(5, [&] { IniFile ini(path); });
+    const double iniMs = bestOf(5, [&] {
+        IniFile ini(path);
+        // A changed value forces the rewrite.
+        ini.writeString("Profile 5000", "TITLE", QString::number(++round));
+        ini.save();
+    });
+    const double cpMs = bestOf(5, [&] {
+        QProcess::execute("cp", {path, dir.filePath("copy.mvz")});
+    });
+
+    std::printf("INI record file: 10,000 sections, %.1f MB\n", store.size() / 1e6);
+    std::printf("%-34s %10s\n", "", "ms");
+    std::printf("%-34s %10.1f\n", "read whole (IniFile)", readMs);
+    std::printf("%-34s %10.1f\n", "read whole + rewrite (IniFile)", iniMs);
+    std::printf("%-34s %10.1f\n", "cp of the same file (reference)", cpMs);
+    std::printf("ratio: %.2f x the copy (goal: within 3 x); the rewrite is a new file flushed to disk and\n"
+                "renamed over the old one, which cp does not do\n", iniMs / cpMs);
+    return 0;
+}

@@ -1,0 +1,43 @@
+#include "debugform.h"
+
+#include "platform/MemoEdit.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+Tdebugfrm* debugfrm = nullptr;
+
+Tdebugfrm::Tdebugfrm(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("debugfrm"));
+    setWindowTitle(QStringLiteral("HTTP Responses"));
+    resize(546, 430);
+    auto* layout = new QVBoxLayout(this);
+    HTML1 = new QTextBrowser(this);
+    HTML1->setObjectName(QStringLiteral("HTML1"));
+    HTML1->setAccessibleName(QStringLiteral("Response page"));
+    HTML1->setOpenLinks(false);
+    layout->addWidget(HTML1, 1);
+    auto* bottom = new QWidget(this);
+    bottom->setFixedHeight(67);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(0, 0, 0, 0);
+    debuglist = new MemoEdit(bottom);
+    debuglist->setObjectName(QStringLiteral("debuglist"));
+    debuglist->setAccessibleName(QStringLiteral("Received text"));
+    debuglist->setLines({QString()});
+    Button1 = new QPushButton(QStringLiteral("Close"), bottom);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    row->addWidget(debuglist, 1);
+    row->addWidget(Button1);
+    layout->addWidget(bottom);
+    connect(Button1, &QPushButton::clicked, this, &Tdebugfrm::Button1Click);
+}
+
+void Tdebugfrm::Button1Click()
+{
+    hide();
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "SiteRecord.h"
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class LampWidget;
+class ListBox;
+class MemoEdit;
+class SevenSegmentCounter;
+
+// What an HTTP client holds of the proxy: an empty server connects directly.
+struct ProxyValues {
+    QString server;
+    std::uint16_t port = 80;
+};
+
+// The main window: seven tabs, the menu, and the run state the features
+// share.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Run state.
+    QString BaseDir;
+    int BatchMode = 0;
+    int TimedOut = 0;
+    int CancelRequested = 0;
+    int SkipRequested = 0;
+    int DebugMode = 0;
+    int AutoReport = 0;
+    int MailSubmissionReport = 0;
+    int MailRankingReport = 0;
+    QString SubmissionStarted;
+    QString SubmissionCompleted;
+    QString DescriptionLine;
+    QString CurrentEngine;
+
+    // Whether the first-use flag was on at start.
+    bool FirstTime = true;
+
+    // Proxy values held by the submission and ranking HTTP clients.
+    ProxyValues HTTP1;
+    ProxyValues HTTP2;
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr; // Site Data
+    QWidget* TabSheet2 = nullptr; // Engines
+    QWidget* TabSheet3 = nullptr; // Submit
+    QWidget* TabSheet4 = nullptr; // Page Builder
+    QWidget* TabSheet6 = nullptr; // Search
+    QWidget* TabSheet7 = nullptr; // Ranking
+    QWidget* TabSheet5 = nullptr; // Options
+
+    // Menu.
+    QAction* updatefiles = nullptr;
+    QAction* BatchRun1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* Help2 = nullptr;
+    QAction* MorvexHomePage1 = nullptr;
+    QAction* BrennmoorHomePage1 = nullptr;
+    QAction* AboutMorvex1 = nullptr;
+
+    // Site Data.
+    QLineEdit* url = nullptr; // hidden: the full address
+    QComboBox* url1 = nullptr;
+    QLineEdit* url2 = nullptr;
+    QLineEdit* title = nullptr;
+    MemoEdit* desc = nullptr;
+    QComboBox* category = nullptr;
+    std::array<QLineEdit*, 18> keys{}; // key1 to key18
+    QLineEdit* name = nullptr;
+    QLineEdit* email = nullptr;
+    QLineEdit* company = nullptr;
+    QLineEdit* address = nullptr;
+    QLineEdit* city = nullptr;
+    QLineEdit* state = nullptr;
+    QLineEdit* zip = nullptr;
+    QLineEdit* country = nullptr;
+    QLineEdit* phone = nullptr;
+    QLineEdit* fax = nullptr;
+    QLabel* lastruntext = nullptr;
+    QPushButton* cleardbb = nullptr;
+    QPushButton* loaddbb = nullptr;
+    QPushButton* savedbb = nullptr;
+
+    // Engines.
+    QLabel* label1 = nullptr;
+    ListBox* ListBox1 = nullptr;
+    QLabel* Label3 = nullptr;
+    ListBox* ListBox2 = nullptr;
+    QWidget* enginesButtonRow = nullptr;
+
+    // Submit.
+    QLabel* sitestosubmitl = nullptr;
+    ListBox* ListBox4 = nullptr;
+    QComboBox* sitestosubmitcb = nullptr;
+    QLabel* Label2 = nullptr;
+    ListBox* ListBox3 = nullptr;
+    SevenSegmentCounter* ledn1 = nullptr;
+    LampWidget* Led = nullptr;
+    QWidget* submitButtonColumn = nullptr;
+
+    // Page Builder.
+    QCheckBox* forwardcheck = nullptr;
+
+    // Search.
+    QComboBox* search = nullptr;
+    QRadioButton* isradio = nullptr;
+
+    // Options.
+    QLineEdit* tarnname = nullptr;
+    QLineEdit* tarnurl = nullptr;
+    QCheckBox* proxycheck = nullptr;
+    QLineEdit* proxyserver = nullptr;
+    QLineEdit* proxyport = nullptr;
+    QLineEdit* smtpserv = nullptr;
+    QLineEdit* fromaddr = nullptr;
+    QLineEdit* emailfrom = nullptr;
+    QLineEdit* emailsubj = nullptr;
+    QPushButton* BitBtn12 = nullptr;
+    QLineEdit* subwav = nullptr;
+    QCheckBox* subwavchk = nullptr;
+    QPushButton* TransparentButton2 = nullptr;
+    QLineEdit* sitewav = nullptr;
+    QCheckBox* sitewavchk = nullptr;
+    QPushButton* BitBtn16 = nullptr;
+    QLineEdit* completewav = nullptr;
+    QCheckBox* completewavchk = nullptr;
+    QPushButton* BitBtn17 = nullptr;
+    QLineEdit* failwav = nullptr;
+    QCheckBox* failwavchk = nullptr;
+    QCheckBox* emailcheck = nullptr;
+    QCheckBox* htmlcheck = nullptr;
+    QCheckBox* textcheck = nullptr;
+    MemoEdit* custmemo = nullptr;
+    QComboBox* timeoutcb = nullptr;
+    QPushButton* Updatebtn = nullptr;
+    QPushButton* BitBtn8 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+
+    QTimer* Timer1 = nullptr;
+
+    // The Site Data fields as a record, and back (the hidden url untouched).
+    SiteRecord siteRecord() const;
+    void setSiteRecord(const SiteRecord& site);
+    // url := url1 followed by url2.
+    void recomputeUrl();
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    // Gives back whether the window may close (false when a step failed).
+    bool FormClose();
+    void PageControl1Change();
+    void PageControl1Enter();
+    // Whether a key typed into a pick-only box is dropped.
+    bool NoKeyPress(QKeyEvent* key);
+    void updatefilesClick();
+    void Exit1Click();
+    void Help2Click();
+    void MorvexHomePage1Click();
+    void BrennmoorHomePage1Click();
+    void AboutMorvex1Click();
+
+    void url2Exit();
+    void savedbbClick();
+    void loaddbbClick();
+    void cleardbbClick();
+    void proxycheckClick();
+    void proxyserverChange();
+    void proxyportChange();
+    void BitBtn12Click();
+    void BitBtn15Click();
+    void BitBtn16Click();
+    void BitBtn17Click();
+    void BitBtn4Click(); // "View Error Log"
+    void BitBtn8Click(); // "Clear Error Log"
+
+    // Opens the help file at a topic; 0 opens it at its start.
+    void openHelp(int topic);
+    // The help topic of a control or of its nearest enclosing control.
+    static int helpTopicOf(const QWidget* w);
+
+    // Seams filled by other features. Each opens a dialog of its own.
+    void openProfileSaveDialog();
+    void openProfileLoadDialog();
+    void openFirstUseDialog();
+
+    // Switches tabs from code: unlike a switch by the user, it runs no
+    // tab-change handler.
+    void switchTabByProgram(QWidget* page);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildSiteDataTab();
+    void buildEnginesTab();
+    void buildSubmitTab();
+    void buildPageBuilderTab();
+    void buildSearchTab();
+    void buildRankingTab();
+    void buildOptionsTab();
+    void readSettings();
+    void applyTimeOutAndProxy();
+    void writeSettings();
+    QWidget* settingControl(const QString& name) const;
+    void pickWaveFile(QLineEdit* target);
+    QComboBox* makePickOnly(QComboBox* box);
+
+    void focusChanged(QWidget* old, QWidget* now);
+
+    bool m_shown = false;
+    bool m_programSwitch = false;
+    QString m_lastWaveFile;
+    bool m_created = false;
+};
+
+// The one main window of the program.
+extern TForm1* Form1;
+
+// Sets a control's help topic.
+void setHelpTopic(QWidget* w, int topic);
