@@ -93,16 +93,16 @@ QString SavedLists::save(const QString& name, const QStringList& items, QStringL
 ListResult SavedLists::load(const QString& name) const
 {
     if (const QString problem = nameProblem(name); !problem.isEmpty())
-        return ListResult{problem, std::nullopt};
+        return ListResult{problem, true, std::nullopt};
     const QString path = listPath(name);
     if (m_kind == Kind::Engine && !QFileInfo::exists(path)) {
         if (name.isEmpty())
             return ListResult{};
-        return ListResult{QStringLiteral("There is no engine list by that name"), std::nullopt};
+        return ListResult{QStringLiteral("There is no engine list by that name"), false, std::nullopt};
     }
     // A missing batch list fails here with the platform's error, before the
     // caller has replaced anything.
-    return ListResult{QString(), ListFile::load(path)};
+    return ListResult{QString(), false, ListFile::load(path)};
 }
 
 QString SavedLists::remove(const QString& name, QStringList& names) const

@@ -8,6 +8,7 @@
 // for a load the entries read.
 struct ListResult {
     QString message;                  // to be shown; empty when there is none
+    bool refused = false;             // the name cannot be a list's name
     std::optional<QStringList> items; // set only when a list was loaded
 };
 

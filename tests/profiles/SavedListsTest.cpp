@@ -127,6 +127,7 @@ TEST(SavedLists, MissingEngineListGivesItsMessageButEmptyNameNothing)
     const SavedLists lists = SavedLists::engineLists(dir.base());
     const ListResult typed = lists.load("Never");
     EXPECT_EQ(typed.message, "There is no engine list by that name");
+    EXPECT_FALSE(typed.refused);
     EXPECT_FALSE(typed.items.has_value());
     const ListResult empty = lists.load("");
     EXPECT_EQ(empty.message, QString());
@@ -183,6 +184,7 @@ TEST_P(RefusedName, EveryOperationRefusesAndTouchesNoFile)
 
     for (const QString& m : {saved, loaded.message, removed})
         EXPECT_TRUE(m.contains(c.mentions)) << m.toStdString();
+    EXPECT_TRUE(loaded.refused);
     EXPECT_FALSE(loaded.items.has_value());
     EXPECT_EQ(names, QStringList{c.name});
     EXPECT_EQ(folderContent(dir), before);

@@ -3,6 +3,7 @@
 #include "platform/MorvexError.h"
 #include "profiles/SiteProfileStore.h"
 #include "support/TestEnv.h"
+#include "SampleSite.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -13,36 +14,6 @@ namespace {
 
 const QStringList AllFiles = {"sites/mvzprofiles.mvz", "sites/mvzplist.mvz", "sites/mvzurls.mvz",
     "sites/mvzurlsrev.mvz"};
-
-SiteRecord sampleRecord(const QString& tag = "1")
-{
-    SiteRecord r;
-    r.forward = "https://";
-    r.url = "www.shop" + tag + ".example";
-    r.title = "Title " + tag;
-    r.desc = {"a", "b", "c"};
-    r.category = "Shopping";
-    for (size_t i = 0; i < r.keys.size(); ++i)
-        r.keys[i] = QString("k%1").arg(i + 1);
-    r.name = "Ann";
-    r.company = "Co";
-    r.city = "Town";
-    r.country = "Land";
-    r.email = "ann@shop.example";
-    r.address = "1 Road";
-    r.state = "ST";
-    r.zip = "12345";
-    r.phone = "111";
-    r.fax = "222";
-    return r;
-}
-
-// What a saved record reads back as: the description is one line.
-SiteRecord asLoaded(SiteRecord r)
-{
-    r.desc = QStringList{flattenDescription(r.desc)};
-    return r;
-}
 
 QList<QByteArray> snapshot(const TempBaseDir& dir)
 {
