@@ -96,6 +96,9 @@ TForm1::~TForm1()
     // The windows it owns go with it; nothing may point at them afterwards.
     logview = nullptr;
     debugfrm = nullptr;
+    // Destroying the controls moves the focus; this window must not hear of
+    // it once its own part is gone.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     if (Form1 == this)
         Form1 = nullptr;
 }

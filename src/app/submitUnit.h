@@ -206,6 +206,56 @@ public:
     // tab-change handler.
     void switchTabByProgram(QWidget* page);
 
+    // ---- Engine selection and the Sites to Submit list ----
+    // Engines tab buttons, left to right.
+    QPushButton* TransparentButton4 = nullptr; // Save
+    QPushButton* TransparentButton3 = nullptr; // Load
+    QPushButton* Button1 = nullptr;            // Move Selected
+    QPushButton* Button2 = nullptr;            // Select All Engines
+    QPushButton* BitBtn5 = nullptr;            // Major Engines
+    QPushButton* Button3 = nullptr;            // Clear All
+    // Submit tab buttons beside the Sites to Submit list, top to bottom.
+    QPushButton* siestosubmitaddb = nullptr;   // Add
+    QPushButton* TransparentButton1 = nullptr; // Remove
+    QPushButton* BitBtn9 = nullptr;            // Load List
+    QPushButton* BitBtn10 = nullptr;           // Save List
+
+    // Whether Engines to Submit holds the name, letter case counted.
+    bool EngineSelected(const QString& engine) const;
+    // ListBox3 := a copy of ListBox2; Label3 := the count of ListBox2.
+    void refreshEngineQueue();
+    void Button1Click();
+    void ListBox1DblClick();
+    void Button2Click();
+    void BitBtn5Click();
+    void Button3Click();
+    void ListBox2DblClick();
+    void ListBox1Click();
+    // Drag and drop between ListBox1 and ListBox2. A press arms a drag that
+    // begins once the mouse moves with the button held.
+    void ListBoxMouseDown(ListBox* sender, const QPoint& pos);
+    // Gives back whether the drop would be accepted.
+    bool ListBoxDragOver(ListBox* sender, ListBox* source, const QPoint& pos);
+    void ListBoxDragDrop(ListBox* sender, ListBox* source);
+    void TransparentButton4Click();
+    void TransparentButton3Click();
+
+    // Whether Sites to Submit holds the address, letter case counted.
+    bool SiteListed(const QString& address) const;
+    void TabSheet3Enter();
+    void siestosubmitaddbClick();
+    void sitestosubmitRemovebClick();
+    void sitestosubmitcbEnter();
+    void BitBtn9Click();
+    void BitBtn10Click();
+
+    // Seams filled by the saved-lists feature; each opens its dialog.
+    void openEngineListSaveDialog();
+    void openEngineListLoadDialog();
+    void openBatchListSaveDialog();
+    void openBatchListLoadDialog();
+    // ---- end of engine selection and Sites to Submit ----
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -233,6 +283,20 @@ private:
     bool m_programSwitch = false;
     QString m_lastWaveFile;
     bool m_created = false;
+
+    // ---- Engine selection and the Sites to Submit list ----
+    friend class EngineListEvents;
+    void buildEngineButtons();
+    void buildSiteListControls();
+    // A push button added to the holder's layout, wired to its handler.
+    QPushButton* addButton(QWidget* holder, const char* objectName, const QString& caption, const QString& hint,
+        const QString& accessibleName, int helpTopic, void (TForm1::*handler)());
+    void startEngineDrag(ListBox* source);
+    void showDropFrame(int row);
+    ListBox* m_dragFrom = nullptr; // armed by a press, not yet dragging
+    QPoint m_dragPressPos;
+    QWidget* m_dropFrame = nullptr;
+    // ---- end of engine selection and Sites to Submit ----
 };
 
 // The one main window of the program.

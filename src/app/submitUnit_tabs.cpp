@@ -47,6 +47,7 @@ void TForm1::buildEnginesTab()
     new QHBoxLayout(enginesButtonRow);
     enginesButtonRow->layout()->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(enginesButtonRow, 2, 0, 1, 2);
+    buildEngineButtons();
 }
 
 void TForm1::buildSubmitTab()
@@ -62,6 +63,8 @@ void TForm1::buildSubmitTab()
     Label2 = labelFor(QStringLiteral("Engines to Submit"), ListBox3, TabSheet3);
     Label2->setObjectName(QStringLiteral("Label2"));
     ledn1 = named(new SevenSegmentCounter(TabSheet3), "ledn1");
+    ledn1->setToolTip(QStringLiteral("Number of engines to be submitted."));
+    setHelpTopic(ledn1, 1016);
     auto* queueHead = new QHBoxLayout;
     queueHead->addWidget(Label2, 1);
     queueHead->addWidget(ledn1);
@@ -90,6 +93,7 @@ void TForm1::buildSubmitTab()
     grid->addWidget(submitButtonColumn, 0, 2, 4, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
+    buildSiteListControls();
 }
 
 void TForm1::buildPageBuilderTab()
