@@ -18,13 +18,14 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int StoreSize = 10000;
-constexpr int Saves = 2000;
-constexpr int Loads = 2000;
+int Saves = 2000;
+int Loads = 2000;
 constexpr int ReferenceRounds = 5;
 
 SiteRecord recordFor(int n)
@@ -88,6 +89,11 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QCoreApplication app(argc, argv);
+    // Fewer saves and loads can be asked for: bench_profiles [saves [loads]].
+    if (argc > 1)
+        Saves = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
+    if (argc > 2)
+        Loads = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
 
     QTemporaryDir base;
     const SiteProfileStore store(base.path() + u'/');

@@ -5,7 +5,6 @@
 #include "app/submitUnit.h"
 #include "platform/ListBox.h"
 
-#include <QLabel>
 
 Tloadeng* loadeng = nullptr;
 
@@ -32,8 +31,7 @@ bool Tloadeng::BitBtn1Click()
     if (r.items) {
         Form1->ListBox2->setItems(*r.items);
         Form1->ListBox2->setSorted(true);
-        Form1->ListBox3->setItems(Form1->ListBox2->items());
-        Form1->Label3->setText(QString::number(Form1->ListBox2->count()) + QStringLiteral(" Engines to be submitted"));
+        Form1->refreshEngineQueue();
     }
     return true;
 }

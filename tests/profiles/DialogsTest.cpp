@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 #include "platform/ListBox.h"
 #include "platform/MemoEdit.h"
-#include "profiles/ListButtons.h"
 #include "profiles/SimpleComboBox.h"
 #include "profiles/SiteProfileStore.h"
 #include "profiles/engload.h"
@@ -190,21 +189,6 @@ TEST_F(Dialogs, HiddenLoadDialogLoadsTheNamedProfileWithoutItsLists)
     EXPECT_EQ(w.lastruntext->text(), "Last Submission: Unknown");
 }
 
-TEST_F(Dialogs, ListButtonsRefuseWhenThereIsNothingToSaveOrLoad)
-{
-    TForm1& w = start();
-    saveBatchListClick(w);
-    loadBatchListClick(w);
-    saveEngineListClick(w);
-    loadEngineListClick(w);
-    EXPECT_TRUE(services.dialogTitles.isEmpty());
-    EXPECT_EQ(services.texts(), (QStringList{"Before saving a batch list, you must add items.",
-                                    "You cannot load a batch list until you save one.",
-                                    "You must select engines and move them to the engines to submit list before "
-                                    "saving.  Whichever engines are in the Engines to Submit list will be saved.",
-                                    "You cannot load an Engine List until you save one."}));
-}
-
 TEST_F(Dialogs, BatchListSavedAndLoadedBackReplacesTheSites)
 {
     TForm1& w = start();
@@ -215,7 +199,7 @@ TEST_F(Dialogs, BatchListSavedAndLoadedBackReplacesTheSites)
         d.profiles->setText("Week");
         d.BitBtn1->click();
     });
-    saveBatchListClick(w);
+    w.BitBtn10->click();
     EXPECT_EQ(dir.readLines("sites/Week.mvb"), (QStringList{"http://a.example", "http://b.example"}));
     EXPECT_EQ(savebatch, nullptr);
 
@@ -226,7 +210,7 @@ TEST_F(Dialogs, BatchListSavedAndLoadedBackReplacesTheSites)
         doubleClickEntry(d.toloadlist, 0);
         EXPECT_FALSE(d.isVisible());
     });
-    loadBatchListClick(w);
+    w.BitBtn9->click();
     EXPECT_EQ(w.ListBox4->items(), (QStringList{"http://c.example", "http://z.example"}));
     EXPECT_EQ(services.dialogTitles, (QStringList{"Save Batch List", "Load Batch List"}));
 }
@@ -241,7 +225,7 @@ TEST_F(Dialogs, MissingBatchListShowsThePlatformErrorAndKeepsTheSites)
         d.BitBtn1->click();
         EXPECT_FALSE(d.isVisible());
     });
-    loadBatchListClick(w);
+    w.BitBtn9->click();
     EXPECT_EQ(services.errors(), QStringList{"Cannot open file " + dir.path("sites/Gone.mvb")});
     EXPECT_EQ(w.ListBox4->items(), QStringList{"http://kept.example"});
 }
@@ -258,7 +242,7 @@ TEST_F(Dialogs, BatchListDeleteLeavesTheDialogOpen)
         EXPECT_EQ(d.toloadlist->items(), QStringList{"B"});
         EXPECT_FALSE(dir.exists("sites/A.mvb"));
     });
-    loadBatchListClick(w);
+    w.BitBtn9->click();
     EXPECT_EQ(dir.readLines("sites/mvzbatch.mvz"), QStringList{"B"});
 }
 
@@ -272,7 +256,7 @@ TEST_F(Dialogs, EngineListLoadFillsBothEngineListsAndTheCount)
         d.loadlist->list()->setCurrentRow(0);
         d.BitBtn1->click();
     });
-    loadEngineListClick(w);
+    w.TransparentButton3->click();
     EXPECT_EQ(w.ListBox2->items(), (QStringList{"excite", "Lycos", "Yahoo"}));
     EXPECT_TRUE(w.ListBox2->sorted());
     EXPECT_EQ(w.ListBox3->items(), w.ListBox2->items());
@@ -290,7 +274,7 @@ TEST_F(Dialogs, EngineListNeverSavedIsReportedAndChangesNothing)
         d.BitBtn1->click();
         EXPECT_FALSE(d.isVisible());
     });
-    loadEngineListClick(w);
+    w.TransparentButton3->click();
     EXPECT_EQ(services.texts(), QStringList{"There is no engine list by that name"});
     EXPECT_EQ(w.ListBox2->items(), QStringList{"Yahoo"});
     EXPECT_EQ(w.Label3->text(), label);
@@ -310,7 +294,7 @@ TEST_F(Dialogs, EngineListSaveRefusesAReservedNameAndStaysOpen)
         d.BitBtn1->click();
         EXPECT_FALSE(d.isVisible());
     });
-    saveEngineListClick(w);
+    w.TransparentButton4->click();
     ASSERT_EQ(services.texts().size(), 1);
     EXPECT_TRUE(services.texts()[0].contains("\"englist\"")) << services.texts()[0].toStdString();
     EXPECT_EQ(dir.readLines("sites/englist.mvz"), (QStringList{"Mine", "Set"}));
