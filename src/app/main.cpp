@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 // Last line of defence: an exception that escapes a handler is shown in the
@@ -30,7 +31,6 @@ int main(int argc, char** argv)
 {
     MorvexApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvex"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     splashfrm = new Tsplashfrm;
@@ -44,6 +44,8 @@ int main(int argc, char** argv)
     delete splashfrm;
     splashfrm = nullptr;
 
+    if (QScreen* screen = form.screen())
+        form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
     return app.exec();
 }

@@ -139,7 +139,8 @@ QComboBox* TForm1::makePickOnly(QComboBox* box)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
-    box->lineEdit()->installEventFilter(this);
+    // Keys reach the box first (it is its edit line's focus proxy).
+    box->installEventFilter(this);
     return box;
 }
 
@@ -148,7 +149,14 @@ bool TForm1::NoKeyPress(QKeyEvent* key)
     // Pick-only boxes: a typed character (Backspace too) is dropped, so the
     // text changes only by picking a choice; keys that type nothing, Delete
     // and the context menu still work.
-    return !key->text().isEmpty() && key->key() != Qt::Key_Delete;
+    switch (key->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return !key->text().isEmpty();
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -161,7 +169,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::KeyPress) {
         for (QComboBox* box : {category, url1, sitestosubmitcb})
-            if (box && watched == box->lineEdit())
+            if (box && watched == box)
                 return NoKeyPress(static_cast<QKeyEvent*>(event));
     }
     return QMainWindow::eventFilter(watched, event);
@@ -176,9 +184,16 @@ void TForm1::switchTabByProgram(QWidget* page)
 
 void TForm1::focusChanged(QWidget* old, QWidget* now)
 {
+    // Entering from another control of this window, or the window's very
+    // first focus; coming back from a dialog or another program is no entry.
     auto inside = [](QWidget* w, QWidget* container) { return w && container && container->isAncestorOf(w); };
-    if (inside(now, PageControl1) && !inside(old, PageControl1))
+    if (!inside(now, PageControl1) || inside(old, PageControl1))
+        return;
+    const bool fromThisWindow = old && old->window() == window();
+    if (fromThisWindow || !m_tabsEntered) {
+        m_tabsEntered = true;
         guarded(this, [this] { PageControl1Enter(); });
+    }
 }
 
 // ---- Start-up and shutdown ----
@@ -240,7 +255,7 @@ void TForm1::FormCreate()
             UiServices::instance().showMessage(this, *notice);
         StartupData::stampVersion(BaseDir);
     });
-    if (FirstTime)
+    if (firstUseDue())
         guarded(this, [this] { openFirstUseDialog(); });
     guarded(this, [this] {
         if (const auto lines = StartupData::readListIfPresent(StartupData::customMessageFile(BaseDir)))
@@ -337,6 +352,7 @@ void TForm1::readSettings()
             break;
         case Form::FirstUse:
             FirstTime = firstUseOn(text, present);
+            m_firstTimeRead = true;
             break;
         }
     }
@@ -351,9 +367,13 @@ void TForm1::applyTimeOutAndProxy()
     }
     HTTP1.server = proxyserver->text();
     HTTP2.server = proxyserver->text();
-    const std::uint16_t port = Convert::toPort(Convert::toInt(proxyport->text()));
-    HTTP1.port = port;
-    HTTP2.port = port;
+    // A port that is no number was reported by the edit's change handler as it
+    // received it; the clients keep their port.
+    int port = 0;
+    if (Convert::tryToInt(proxyport->text(), port)) {
+        HTTP1.port = Convert::toPort(port);
+        HTTP2.port = Convert::toPort(port);
+    }
 }
 
 void TForm1::writeSettings()

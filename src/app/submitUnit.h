@@ -53,6 +53,9 @@ public:
 
     // Whether the first-use flag was on at start.
     bool FirstTime = true;
+    // Whether start-up opens the first-use dialog: the flag is on and was
+    // actually read (a settings error before it leaves it unread).
+    bool firstUseDue() const { return FirstTime && m_firstTimeRead; }
 
     // Proxy values held by the submission and ranking HTTP clients.
     ProxyValues HTTP1;
@@ -281,6 +284,8 @@ private:
 
     bool m_shown = false;
     bool m_programSwitch = false;
+    bool m_tabsEntered = false;
+    bool m_firstTimeRead = false; // the first-use flag was reached when reading settings
     QString m_lastWaveFile;
     bool m_created = false;
 

@@ -62,7 +62,7 @@ void TForm1::buildSubmitTab()
     setHelpTopic(ListBox3, 1016);
     Label2 = labelFor(QStringLiteral("Engines to Submit"), ListBox3, TabSheet3);
     Label2->setObjectName(QStringLiteral("Label2"));
-    ledn1 = named(new SevenSegmentCounter(TabSheet3), "ledn1");
+    ledn1 = named(new SevenSegmentCounter(TabSheet3), "ledn1", QStringLiteral("Engines to submit count"));
     ledn1->setToolTip(QStringLiteral("Number of engines to be submitted."));
     setHelpTopic(ledn1, 1016);
     auto* queueHead = new QHBoxLayout;

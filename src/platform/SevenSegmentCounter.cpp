@@ -32,7 +32,7 @@ SevenSegmentCounter::SevenSegmentCounter(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleDescription(QStringLiteral("counter"));
+    setAccessibleDescription(QStringLiteral("0"));
 }
 
 void SevenSegmentCounter::setValue(int value)
@@ -41,7 +41,8 @@ void SevenSegmentCounter::setValue(int value)
     if (value == m_value)
         return;
     m_value = value;
-    setAccessibleName(displayText().trimmed());
+    // The owner names what is counted; the value goes in the description.
+    setAccessibleDescription(QString::number(m_value));
     update();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -228,24 +229,51 @@ TEST_F(MainWindow, FocusEnteringTheTabsCountsTheCatalogue)
     w.title->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(w.label1->text(), "3 Search Engines Available");
+
+    // Coming back from a dialog is no entry from outside: the label keeps
+    // what it shows.
+    w.label1->setText("kept");
+    QDialog other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QApplication::processEvents();
+    other.close();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_EQ(w.label1->text(), "kept");
 }
 
 TEST_F(MainWindow, PickOnlyBoxesSwallowTypingButTakeTheirChoices)
 {
     writeCatalogue();
     TForm1& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
     for (QComboBox* box : {w.category, w.url1, w.sitestosubmitcb}) {
+        w.PageControl1->setCurrentWidget(box->parentWidget());
         box->setEditText("kept");
-        QTest::keyClicks(box->lineEdit(), "xyz");
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        box->setFocus();
+        QApplication::processEvents();
+        // Keys go where the user's typing goes: to the focused widget.
+        QWidget* typed = QApplication::focusWidget();
+        ASSERT_TRUE(typed == box || typed == box->lineEdit()) << box->objectName().toStdString();
+        QTest::keyClicks(typed, "xyz");
+        QTest::keyClick(typed, Qt::Key_Backspace);
         EXPECT_EQ(box->currentText(), "kept") << box->objectName().toStdString();
+        QTest::keyClick(typed, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_NE(QApplication::focusWidget(), typed) << "Tab still leaves " << box->objectName().toStdString();
     }
     w.category->setCurrentIndex(1);
     EXPECT_EQ(w.category->currentText(), "Business");
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
     w.url1->setEditText("http://");
-    QTest::keyClick(w.url1->lineEdit(), Qt::Key_End);
-    QTest::keyClick(w.url1->lineEdit(), Qt::Key_Home);
-    QTest::keyClick(w.url1->lineEdit(), Qt::Key_Delete);
+    w.url1->setFocus();
+    QApplication::processEvents();
+    QWidget* typed = QApplication::focusWidget();
+    QTest::keyClick(typed, Qt::Key_End);
+    QTest::keyClick(typed, Qt::Key_Home);
+    QTest::keyClick(typed, Qt::Key_Delete);
     EXPECT_EQ(w.url1->currentText(), "ttp://");
 }
 

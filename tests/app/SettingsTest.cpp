@@ -48,9 +48,9 @@ TEST_F(Settings, FlagsTickOnlyForTheNumberOne)
     struct Case { QVariant stored; bool ticked; };
     const Case cases[] = {{"1", true}, {"0x1", true}, {"0X01", true}, {"2", false}, {"yes", false}, {"", false},
         {"0", false}, {"-1", false}};
+    writeCatalogue();
     for (const Case& c : cases) {
-        TempBaseDir local;
-        writeCatalogue();
+        clearSettings();
         putSetting("AutoHTML", c.stored);
         TForm1 w;
         EXPECT_EQ(w.htmlcheck->isChecked(), c.ticked) << c.stored.toString().toStdString();
@@ -67,6 +67,7 @@ TEST_F(Settings, FirstUseFlagIsOnUnlessZero)
         writeCatalogue();
         TForm1 w;
         EXPECT_EQ(w.FirstTime, c.on) << c.stored.toString().toStdString();
+        EXPECT_EQ(w.firstUseDue(), c.on);
     }
 }
 
@@ -94,6 +95,16 @@ TEST_F(Settings, ValueOfAnotherTypeStopsReadingWithItsError)
     EXPECT_EQ(w.tarnname->text(), "Read first");
     EXPECT_EQ(w.timeoutcb->currentText(), "60"); // read after the bad value: the form's default
     EXPECT_EQ(w.ListBox1->count(), 3);           // the rest of start-up still runs
+}
+
+TEST_F(Settings, ValueOfAnotherTypeBeforeTheFirstUseFlagOpensNoDialog)
+{
+    writeCatalogue();
+    putSetting("FirstTime", "0");
+    putSetting("tarnurl", QStringList{"a", "b"});
+    TForm1& w = open();
+    EXPECT_FALSE(w.firstUseDue());
+    EXPECT_EQ(services.errors(), QStringList{"Invalid data type for 'tarnurl'"});
 }
 
 TEST_F(Settings, PortOrTimeOutThatIsNoNumberIsReported)
