@@ -6,6 +6,8 @@
 #include "platform/Guarded.h"
 #include "platform/ListBox.h"
 #include "platform/SevenSegmentCounter.h"
+#include "profiles/engload.h"
+#include "profiles/engsave.h"
 #include "submitUnit.h"
 
 #include <QApplication>
@@ -368,10 +370,10 @@ void TForm1::TransparentButton3Click()
 
 void TForm1::openEngineListSaveDialog()
 {
-    // The engine-list dialogs come with the saved-lists feature.
+    execNameDialog(saveeng, this);
 }
 
 void TForm1::openEngineListLoadDialog()
 {
-    // The engine-list dialogs come with the saved-lists feature.
+    execNameDialog(loadeng, this);
 }

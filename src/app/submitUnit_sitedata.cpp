@@ -2,6 +2,8 @@
 #include "StartupData.h"
 #include "platform/Guarded.h"
 #include "platform/MemoEdit.h"
+#include "profiles/lprofile.h"
+#include "profiles/sprofile.h"
 #include "submitUnit.h"
 
 #include <QComboBox>
@@ -191,10 +193,10 @@ void TForm1::cleardbbClick()
 
 void TForm1::openProfileSaveDialog()
 {
-    // The profile dialogs are added with the profile store.
+    execNameDialog(sitesave, this);
 }
 
 void TForm1::openProfileLoadDialog()
 {
-    // The profile dialogs are added with the profile store.
+    execNameDialog(siteload, this);
 }

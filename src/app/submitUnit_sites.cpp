@@ -5,6 +5,8 @@
 #include "platform/Guarded.h"
 #include "platform/ListBox.h"
 #include "platform/ListFile.h"
+#include "profiles/loadbatchlist.h"
+#include "profiles/savebatchlist.h"
 #include "submitUnit.h"
 
 #include <QApplication>
@@ -141,10 +143,10 @@ void TForm1::BitBtn10Click()
 
 void TForm1::openBatchListLoadDialog()
 {
-    // The batch-list dialogs come with the saved-lists feature.
+    execNameDialog(loadbatch, this);
 }
 
 void TForm1::openBatchListSaveDialog()
 {
-    // The batch-list dialogs come with the saved-lists feature.
+    execNameDialog(savebatch, this);
 }

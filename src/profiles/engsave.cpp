@@ -1,0 +1,26 @@
+#include "engsave.h"
+
+#include "SavedLists.h"
+#include "SimpleComboBox.h"
+#include "app/submitUnit.h"
+#include "platform/ListBox.h"
+
+Tsaveeng* saveeng = nullptr;
+
+Tsaveeng::Tsaveeng(QWidget* owner)
+    : NameDialog(owner, "saveeng", QStringLiteral("Save Engine List"),
+          QStringLiteral("Enter a name for the engine list you wish to save:"), "savelist",
+          QStringLiteral("Saved engine lists"), Frame::Sizeable, false)
+    , savelist(m_nameBox)
+{
+}
+
+void Tsaveeng::FormShow()
+{
+    savelist->setItems(SavedLists::engineLists(Form1->BaseDir).loadNames());
+}
+
+bool Tsaveeng::BitBtn1Click()
+{
+    return saveNamedList(SavedLists::engineLists(Form1->BaseDir), Form1->ListBox2->items());
+}
