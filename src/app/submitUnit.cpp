@@ -431,23 +431,34 @@ SiteRecord TForm1::siteRecord() const
 
 void TForm1::setSiteRecord(const SiteRecord& s)
 {
-    url1->setEditText(s.forward);
-    url2->setText(s.url);
-    title->setText(s.title);
-    category->setEditText(s.category);
+    // Only what differs is set: the run hands the record back after every
+    // engine, and an unchanged field keeps its cursor and costs nothing.
+    auto set = [](QLineEdit* e, const QString& text) {
+        if (e->text() != text)
+            e->setText(text);
+    };
+    auto setBox = [](QComboBox* b, const QString& text) {
+        if (b->currentText() != text)
+            b->setEditText(text);
+    };
+    setBox(url1, s.forward);
+    set(url2, s.url);
+    set(title, s.title);
+    setBox(category, s.category);
     for (int i = 0; i < 18; ++i)
-        keys[i]->setText(s.keys[i]);
-    name->setText(s.name);
-    company->setText(s.company);
-    city->setText(s.city);
-    country->setText(s.country);
-    email->setText(s.email);
-    address->setText(s.address);
-    state->setText(s.state);
-    zip->setText(s.zip);
-    phone->setText(s.phone);
-    fax->setText(s.fax);
-    desc->setLines(s.desc);
+        set(keys[i], s.keys[i]);
+    set(name, s.name);
+    set(company, s.company);
+    set(city, s.city);
+    set(country, s.country);
+    set(email, s.email);
+    set(address, s.address);
+    set(state, s.state);
+    set(zip, s.zip);
+    set(phone, s.phone);
+    set(fax, s.fax);
+    if (desc->lines() != s.desc)
+        desc->setLines(s.desc);
 }
 
 void TForm1::recomputeUrl()

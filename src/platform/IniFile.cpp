@@ -126,13 +126,22 @@ bool IniFile::keyMatches(QByteArrayView line, const QString& key, const QByteArr
 
 int IniFile::findSection(const QString& name) const
 {
-    // Case-insensitive comparison folds character by character, so names of
-    // another length never match; checking that first keeps a scan over
-    // thousands of sections cheap.
+    auto matches = [&name](const QString& candidate) {
+        // Case-insensitive comparison folds character by character, so names
+        // of another length never match; checking that first keeps a scan
+        // over thousands of sections cheap.
+        return candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    // A record is read or written key after key: the section found last is
+    // nearly always the one asked for again. It counts only if no earlier
+    // section has the same name, which holds when it was found by a scan.
+    if (m_lastFound >= 0 && size_t(m_lastFound) < m_sections.size() && matches(m_sections[m_lastFound].name))
+        return m_lastFound;
     for (size_t i = 0; i < m_sections.size(); ++i) {
-        const QString& candidate = m_sections[i].name;
-        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
+        if (matches(m_sections[i].name)) {
+            m_lastFound = int(i);
+            return m_lastFound;
+        }
     }
     return -1;
 }
@@ -221,6 +230,7 @@ void IniFile::eraseSection(const QString& section)
     if (si < 0)
         return;
     m_sections.erase(m_sections.begin() + si);
+    m_lastFound = -1;
     m_modified = true;
 }
 

@@ -76,4 +76,5 @@ private:
     std::deque<QByteArray> m_owned; // stable storage for written lines
     std::vector<Section> m_sections;
     bool m_modified = false;
+    mutable int m_lastFound = -1; // the section a scan found last
 };

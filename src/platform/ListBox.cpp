@@ -41,8 +41,17 @@ int ListBox::add(const QString& text)
 {
     int row = count();
     if (m_sorted) {
-        const QStringList all = items();
-        row = int(std::upper_bound(all.begin(), all.end(), text, lessThan) - all.begin());
+        // Binary search over the entries themselves: after the last entry
+        // that does not sort after the new one.
+        int low = 0, high = count();
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (lessThan(text, item(mid)->text()))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        row = low;
     }
     insertItem(row, text);
     return row;

@@ -1,5 +1,6 @@
 #include "SevenSegmentCounter.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -42,8 +43,10 @@ void SevenSegmentCounter::setValue(int value)
     if (value == m_value)
         return;
     m_value = value;
-    // The owner names what is counted; the value goes in the description.
-    setAccessibleDescription(QString::number(m_value));
+    // The owner names what is counted; the value goes in the description,
+    // kept up to date only while a screen reader listens.
+    if (QAccessible::isActive())
+        setAccessibleDescription(QString::number(m_value));
     update();
 }
 

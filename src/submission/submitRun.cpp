@@ -15,6 +15,9 @@
 #include "platform/MemoEdit.h"
 #include "platform/SevenSegmentCounter.h"
 #include "platform/TextFile.h"
+#include "profiles/SiteProfileStore.h"
+#include "profiles/SimpleComboBox.h"
+#include "profiles/lprofile.h"
 #include "submission/ErrorLog.h"
 #include "submission/Outcome.h"
 #include "submission/RequestBuilder.h"
@@ -120,10 +123,7 @@ void TForm1::runSubmission()
         const QString siteText = ListBox4->itemText(i);
         beingsubmittedl->setText(siteText);
 
-        QString profile;
-        const QString index = BaseDir + QStringLiteral("sites/mvzurlsrev.mvz");
-        if (QFileInfo::exists(index))
-            profile = IniFile(index).readString(siteText.left(255), QStringLiteral("profile"));
+        const QString profile = SiteProfileStore(BaseDir).profileForUrl(siteText.left(255));
         if (!profile.isEmpty())
             loadProfileHidden(profile);
 
@@ -160,12 +160,8 @@ void TForm1::runSubmission()
             AutoReport = 1;
             (this->*writer)();
         }
-        if (!profile.isEmpty()) {
-            IniFile store(BaseDir + QStringLiteral("sites/mvzprofiles.mvz"));
-            store.writeString(profile, QStringLiteral("LASTRUN"),
-                QStringLiteral("Last Submission: ") + Clock::shortDate(Clock::now()));
-            store.save();
-        }
+        if (!profile.isEmpty())
+            SiteProfileStore(BaseDir).stampLastRun(profile);
     }
 
     // Normal end.
@@ -414,7 +410,11 @@ void TForm1::HTTP1EndTransfer()
 
 void TForm1::loadProfileHidden(const QString& profileName)
 {
-    Q_UNUSED(profileName)
+    // The load dialog does the work without being shown, exactly as if the
+    // user had typed the name and pressed OK.
+    Tsiteload dialog(this);
+    dialog.toloadlist->setText(profileName);
+    dialog.BitBtn1->click();
 }
 
 void TForm1::savehtm()

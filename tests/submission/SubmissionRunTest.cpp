@@ -348,6 +348,70 @@ TEST_F(SubmissionRun, LastRunIsStampedAfterFailuresButNotAfterACancel)
     Clock::setSource({});
 }
 
+TEST_F(SubmissionRun, EachSiteIsSubmittedWithItsProfileAndAnUnknownSiteWithTheFieldsAsTheyStand)
+{
+    dir.writeLines("sites/mvzurlsrev.mvz", {"[https://a.example]", "profile=Shop"});
+    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=https://", "URL=a.example", "TITLE=Shop Title"});
+    writeEngine("Alpha");
+    chooseEngines({"Alpha"});
+    listSites({"https://a.example", "https://unknown.example"});
+    window->title->setText("Typed Title");
+    submit();
+    ASSERT_EQ(server.requestCount(), 2);
+    // The profile replaced the fields for the first site and they stay for the
+    // second, which no profile describes.
+    EXPECT_EQ(server.requests().at(0).body, "url=https%3A%2F%2Fa.example&title=Shop+Title&");
+    EXPECT_EQ(server.requests().at(1).body, "url=https%3A%2F%2Fa.example&title=Shop+Title&");
+    EXPECT_EQ(window->title->text(), "Shop Title");
+}
+
+TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
+{
+    dir.writeBytes("site.wav", "RIFF");
+    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
+    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
+    window->sitewav->setText(dir.path("site.wav"));
+    window->sitewavchk->setChecked(true);
+    services.onSound = [this](const QString&) { window->BitBtn2->click(); };
+    chooseEngines({"Alpha"});
+    listSites({"http://a.example", "http://b.example"});
+    submit();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(window->statusl->text(), "Cancelled");
+    EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
+    EXPECT_FALSE(services.texts().contains("Submission Complete."));
+}
+
+TEST_F(SubmissionRun, CancelDuringTheCompletionSoundStillCompletesFirst)
+{
+    dir.writeBytes("done.wav", "RIFF");
+    window->completewav->setText(dir.path("done.wav"));
+    window->completewavchk->setChecked(true);
+    services.onSound = [this](const QString&) { window->BitBtn2->click(); };
+    chooseEngines({"Alpha"});
+    listSites({"http://a.example"});
+    submit();
+    EXPECT_EQ(services.texts().last(), "Submission Complete.");
+    EXPECT_EQ(window->statusl->text(), "Cancelled");
+    EXPECT_TRUE(window->BitBtn1->isEnabled());
+}
+
+TEST_F(SubmissionRun, CountersKeepTheFirstSitesCountsUntilTheSecondSitesFirstOutcome)
+{
+    server.setDefaultReply(ScriptedReply::slowBody({"a", "b"}, 100));
+    chooseEngines({"Alpha", "Beta"});
+    listSites({"http://a.example", "http://b.example"});
+    whenRequestArrives(3, [this] {
+        EXPECT_TRUE(window->successlist->items().isEmpty());
+        EXPECT_EQ(window->ledn2->value(), 2);
+        EXPECT_EQ(window->ledn4->value(), 2);
+        EXPECT_EQ(window->beingsubmittedl->text(), "http://b.example");
+        EXPECT_EQ(window->ledn7->value(), 2);
+    });
+    submit();
+    EXPECT_EQ(server.requestCount(), 4);
+}
+
 TEST_F(SubmissionRun, TraceKeepsOnlyTheLastAnswer)
 {
     window->DebugMode = 1;
