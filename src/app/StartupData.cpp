@@ -3,6 +3,7 @@
 #include "platform/BuiltinSettings.h"
 #include "platform/IniFile.h"
 #include "platform/ListFile.h"
+#include "profiles/SiteProfileStore.h"
 
 #include <QFileInfo>
 
@@ -76,25 +77,10 @@ SiteRecord loadLastSite(const QString& baseDir)
 
 void saveLastSite(const QString& baseDir, const SiteRecord& s)
 {
+    // The same keys as a profile; every line holds at most 255 characters, so
+    // no value keeps more than its first 255.
     IniFile ini(lastSiteFile(baseDir));
-    auto w = [&](const QString& key, const QString& value) { ini.writeString(LastSaved, key, value.left(255)); };
-    w("FORWARD", s.forward);
-    w("URL", s.url);
-    w("TITLE", s.title);
-    w("desc", flattenDescription(s.desc));
-    w("CATEGORY", s.category);
-    for (int i = 0; i < 18; ++i)
-        w(QStringLiteral("KEY%1").arg(i + 1), s.keys[i]);
-    w("NAME", s.name);
-    w("COMPANY", s.company);
-    w("CITY", s.city);
-    w("COUNTRY", s.country);
-    w("email", s.email);
-    w("address", s.address);
-    w("state", s.state);
-    w("zip", s.zip);
-    w("phone", s.phone);
-    w("fax", s.fax);
+    writeSiteRecord(ini, LastSaved, s);
     ini.save();
 }
 
