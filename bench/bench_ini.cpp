@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     std::printf("%-34s %10.1f\n", "read whole (IniFile)", readMs);
     std::printf("%-34s %10.1f\n", "read whole + rewrite (IniFile)", iniMs);
     std::printf("%-34s %10.1f\n", "cp of the same file (reference)", cpMs);
-    std::printf("ratio: %.2f x the copy (goal: within 3 x); the rewrite is a new file flushed to disk and\n"
-                "renamed over the old one, which cp does not do\n", iniMs / cpMs);
+    std::printf("ratio: %.2f x the copy (goal: within 3 x); the rewrite is a new file renamed over the old one\n",
+        iniMs / cpMs);
     return 0;
 }

@@ -85,8 +85,10 @@ IniFile::IniFile(const QString& path)
 
     auto isSectionLine = [](QByteArrayView l) { return l.size() >= 2 && l.front() == '[' && l.back() == ']'; };
     size_t i = 0;
+    // Lines before the first section mean nothing to the program, but they
+    // are kept as they stand when the file is written back.
     while (i < lines.size() && !isSectionLine(lines[i]))
-        ++i;
+        m_preamble.push_back(lines[i++]);
     while (i < lines.size()) {
         Section section{QString::fromUtf8(lines[i].sliced(1, lines[i].size() - 2)), {}};
         size_t j = ++i;
@@ -253,6 +255,8 @@ QByteArray IniFile::serialise() const
     std::vector<QByteArray> names;
     names.reserve(m_sections.size());
     qsizetype total = 0;
+    for (const QByteArrayView l : m_preamble)
+        total += l.size() + 2;
     for (const Section& s : m_sections) {
         names.push_back(s.name.toUtf8());
         total += names.back().size() + 6;
@@ -265,6 +269,10 @@ QByteArray IniFile::serialise() const
         std::memcpy(p, data, size_t(size));
         p += size;
     };
+    for (const QByteArrayView l : m_preamble) {
+        put(l.data(), l.size());
+        put("\r\n", 2);
+    }
     for (size_t i = 0; i < m_sections.size(); ++i) {
         put("[", 1);
         put(names[i].constData(), names[i].size());

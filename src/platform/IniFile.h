@@ -18,7 +18,8 @@
 // everything after that "=". The first matching section and key win. Lines
 // are cut after 255 characters, on reading and on writing alike.
 //
-// The written layout is each section line, its key lines, then one empty line.
+// The written layout is each section line, its key lines, then one empty line;
+// lines before the first section are written back as they stood.
 class IniFile {
 public:
     static constexpr int MaxLine = 255;
@@ -74,6 +75,7 @@ private:
     QString m_path;
     QByteArray m_raw;
     std::deque<QByteArray> m_owned; // stable storage for written lines
+    std::vector<QByteArrayView> m_preamble; // lines before the first section
     std::vector<Section> m_sections;
     bool m_modified = false;
     mutable int m_lastFound = -1; // the section a scan found last

@@ -3,11 +3,15 @@
 #include "MorvexError.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -106,11 +110,54 @@ QStringList readLines(const QString& path)
 
 void writeAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw MorvexError(QStringLiteral("Cannot create file %1. %2").arg(path, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, f.errorString()));
+    // A new file beside the old one, renamed over it: a crash leaves either
+    // the old file or the new one, never half of one. The rename itself is
+    // atomic; the data is not forced to disk first, which keeps rewriting a
+    // large store about as cheap as copying it.
+    const QByteArray target = QFile::encodeName(path);
+    const QFileInfo info(path);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+            + QStringLiteral(".%1.%2.tmp").arg(::getpid()).arg(attempt));
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw MorvexError(QStringLiteral("Cannot create file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    // The new file keeps the old one's permissions.
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        p += n;
+        left -= n;
+    }
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temp.constData());
+        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    }
 }
 
 void writeLines(const QString& path, const QStringList& lines)

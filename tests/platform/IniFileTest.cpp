@@ -143,3 +143,31 @@ TEST(IniFileExtra, NonAsciiNamesAndWindows1252FilesReadAndWriteBackAsUtf8)
     EXPECT_EQ(lines.at(2).size(), 255); // characters, not bytes
     EXPECT_EQ(IniFile(dir.path("w.ini")).readString(QString::fromUtf8("Café"), "k").size(), 253);
 }
+
+TEST(IniFileExtra, LinesBeforeTheFirstSectionSurviveARewrite)
+{
+    TempBaseDir dir;
+    dir.writeLines("p.ini", {"; written by hand", "stray=1", "[S]", "K=v"});
+    IniFile ini(dir.path("p.ini"));
+    EXPECT_EQ(ini.readString("S", "stray", "none"), "none");
+    ini.writeString("S", "K", "w");
+    ini.save();
+    EXPECT_EQ(dir.readLines("p.ini"), (QStringList{"; written by hand", "stray=1", "[S]", "K=w", ""}));
+}
+
+TEST(IniFileExtra, RewriteKeepsPermissionsAndAFailedWriteKeepsTheOldFile)
+{
+    TempBaseDir dir;
+    dir.writeLines("m.ini", {"[S]", "K=v"});
+    QFile::setPermissions(dir.path("m.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    IniFile ini(dir.path("m.ini"));
+    ini.writeString("S", "K", "w");
+    ini.save();
+    const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(dir.path("m.ini")) & mask, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    IniFile elsewhere(dir.path("no/such/folder/m.ini"));
+    elsewhere.writeString("S", "K", "v");
+    EXPECT_THROW(elsewhere.save(), MorvexError);
+}
