@@ -4,6 +4,7 @@
 #include "submission/Outcome.h"
 
 #include <QMainWindow>
+#include <QStringDecoder>
 #include <array>
 #include <cstdint>
 
@@ -336,6 +337,7 @@ private:
     void playEventSound(QCheckBox* box, QLineEdit* file);
     bool m_runActive = false;
     int m_timeoutMs = 0;
+    QStringDecoder m_traceDecoder{QStringDecoder::Utf8};
     bool m_closeAfterRun = false;
     // ---- end of the submission run ----
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -27,12 +28,33 @@ QByteArrayView cutLine(QByteArrayView line)
     return line;
 }
 
+// The first n characters, never splitting a surrogate pair.
+QString leftChars(const QString& text, int n)
+{
+    if (text.size() <= n)
+        return text;
+    if (n > 0 && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
 QByteArray cutOwned(const QString& text)
 {
-    QString t = text;
-    if (t.size() > IniFile::MaxLine)
-        t.truncate(IniFile::MaxLine);
-    return t.toUtf8();
+    return leftChars(text, IniFile::MaxLine).toUtf8();
+}
+
+// A text up to its first line break: a line break written into a value would
+// start a new line of the file, and with it a new key or section.
+QString firstLine(const QString& text)
+{
+    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    return cut < 0 ? text : text.left(cut);
+}
+
+// A section name as its section line can hold it.
+QString sectionName(const QString& name)
+{
+    return leftChars(firstLine(name), IniFile::MaxLine - 2);
 }
 
 char asciiLower(char c)
@@ -61,6 +83,8 @@ IniFile::IniFile(const QString& path)
     m_raw = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
+    if (m_raw.startsWith("\xEF\xBB\xBF"))
+        m_raw.remove(0, 3); // a byte-order mark is no part of the first line
     if (!TextFile::isUtf8(m_raw))
         m_raw = TextFile::decode(m_raw).toUtf8();
 
@@ -77,20 +101,26 @@ IniFile::IniFile(const QString& path)
         qsizetype end = lf ? lf - data : n;
         if (const void* cr = std::memchr(data + start, '\r', size_t(end - start)))
             end = static_cast<const char*>(cr) - data;
-        lines.push_back(cutLine(QByteArrayView(data + start, end - start)));
+        lines.push_back(QByteArrayView(data + start, end - start));
         if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
 
-    auto isSectionLine = [](QByteArrayView l) { return l.size() >= 2 && l.front() == '[' && l.back() == ']'; };
+    // Lines count up to their 255th character; lines before the first
+    // section are kept whole.
+    auto isSectionLine = [](QByteArrayView raw) {
+        const QByteArrayView l = cutLine(raw);
+        return l.size() >= 2 && l.front() == '[' && l.back() == ']';
+    };
     size_t i = 0;
     // Lines before the first section mean nothing to the program, but they
     // are kept as they stand when the file is written back.
     while (i < lines.size() && !isSectionLine(lines[i]))
         m_preamble.push_back(lines[i++]);
     while (i < lines.size()) {
-        Section section{QString::fromUtf8(lines[i].sliced(1, lines[i].size() - 2)), {}};
+        const QByteArrayView head = cutLine(lines[i]);
+        Section section{QString::fromUtf8(head.sliced(1, head.size() - 2)), {}};
         size_t j = ++i;
         size_t keyLines = 0;
         for (; j < lines.size() && !isSectionLine(lines[j]); ++j)
@@ -98,7 +128,7 @@ IniFile::IniFile(const QString& path)
         section.lines.reserve(keyLines);
         for (; i < j; ++i)
             if (!lines[i].isEmpty())
-                section.lines.push_back(Line{lines[i]});
+                section.lines.push_back(Line{cutLine(lines[i])});
         m_sections.push_back(std::move(section));
     }
 }
@@ -126,8 +156,11 @@ bool IniFile::keyMatches(QByteArrayView line, const QString& key, const QByteArr
     return QString::fromUtf8(lineKey).compare(key, Qt::CaseInsensitive) == 0;
 }
 
-int IniFile::findSection(const QString& name) const
+int IniFile::findSection(const QString& asked) const
 {
+    // Names are compared as a section line can hold them, so a long name
+    // finds the section it was written under.
+    const QString name = sectionName(asked);
     auto matches = [&name](const QString& candidate) {
         // Case-insensitive comparison folds character by character, so names
         // of another length never match; checking that first keeps a scan
@@ -206,7 +239,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 {
     int si = findSection(section);
     if (si < 0) {
-        m_sections.push_back(Section{section.left(MaxLine - 2), {}});
+        m_sections.push_back(Section{sectionName(section), {}});
         si = int(m_sections.size()) - 1;
         m_modified = true;
     }
@@ -215,14 +248,14 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (ki >= 0) {
         const QByteArrayView old = s.lines[ki].bytes();
         const QString keyAsWritten = QString::fromUtf8(old.first(old.indexOf('=')));
-        QByteArray line = cutOwned(keyAsWritten + u'=' + value);
+        QByteArray line = cutOwned(keyAsWritten + u'=' + firstLine(value));
         if (QByteArrayView(line) != old) {
             s.lines[ki] = own(std::move(line));
             m_modified = true;
         }
         return;
     }
-    s.lines.push_back(own(cutOwned(key + u'=' + value)));
+    s.lines.push_back(own(cutOwned(firstLine(key) + u'=' + firstLine(value))));
     m_modified = true;
 }
 

@@ -25,11 +25,21 @@ void MemoEdit::setLines(const QStringList& lines)
     m_programmatic = true;
 }
 
-void MemoEdit::appendLine(const QString& line)
+void MemoEdit::appendLines(const QStringList& lines)
 {
-    QStringList l = lines();
-    l << line;
-    setLines(l);
+    if (lines.isEmpty())
+        return;
+    const QStringList before = this->lines();
+    if (before.isEmpty()) {
+        setLines(lines);
+        return;
+    }
+    m_setting = true;
+    for (const QString& line : lines)
+        appendPlainText(line);
+    m_setting = false;
+    m_lines = before + lines;
+    m_programmatic = true;
 }
 
 void MemoEdit::userChanged()

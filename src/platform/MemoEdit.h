@@ -14,7 +14,9 @@ public:
     QStringList lines() const;
     void setLines(const QStringList& lines);
     void clearLines() { setLines({}); }
-    void appendLine(const QString& line);
+    void appendLine(const QString& line) { appendLines({line}); }
+    // Adds lines at the end without rebuilding the text.
+    void appendLines(const QStringList& lines);
 
     // Most characters the user may type, a line break counting two; 0 is no
     // limit.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -63,8 +64,10 @@ bool isUtf8(const QByteArray& bytes)
     return true;
 }
 
-QString decode(const QByteArray& bytes)
+QString decode(const QByteArray& raw)
 {
+    // A byte-order mark is no part of the text.
+    const QByteArray bytes = raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw;
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes);
     QStringDecoder cp1252("windows-1252");
@@ -110,27 +113,36 @@ QStringList readLines(const QString& path)
 
 void writeAtomic(const QString& path, const QByteArray& bytes)
 {
-    // A new file beside the old one, renamed over it: a crash leaves either
-    // the old file or the new one, never half of one. The rename itself is
-    // atomic; the data is not forced to disk first, which keeps rewriting a
-    // large store about as cheap as copying it.
-    const QByteArray target = QFile::encodeName(path);
-    const QFileInfo info(path);
+    // A new file beside the old one, flushed to disk and renamed over it: a
+    // crash or a power cut leaves either the old file or the new one, never
+    // half of one. A link is followed, so the file it names is replaced.
+    QFileInfo info(path);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        info = QFileInfo(info.canonicalFilePath());
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    auto failure = [&path](const char* what, int error) {
+        return MorvexError(QStringLiteral("%1 %2").arg(QLatin1String(what), path)
+            + (error ? QStringLiteral(". ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
+    };
+    // As with writing in place, a file that may not be written is refused.
+    if (info.exists() && ::access(target.constData(), W_OK) != 0)
+        throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
+
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-            + QStringLiteral(".%1.%2.tmp").arg(::getpid()).arg(attempt));
+        temp = QFile::encodeName(info.absolutePath()
+            + QStringLiteral("/.mvtmp.%1.%2").arg(::getpid()).arg(attempt));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
-        throw MorvexError(QStringLiteral("Cannot create file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
     auto fail = [&](int error) {
         ::close(fd);
         ::unlink(temp.constData());
-        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw failure("Cannot write file", error);
     };
     // The new file keeps the old one's permissions.
     struct stat old {};
@@ -148,15 +160,17 @@ void writeAtomic(const QString& path, const QByteArray& bytes)
         p += n;
         left -= n;
     }
+    if (::fdatasync(fd) != 0)
+        fail(errno);
     if (::close(fd) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
-        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw failure("Cannot write file", error);
     }
     if (::rename(temp.constData(), target.constData()) != 0) {
         const int error = errno;
         ::unlink(temp.constData());
-        throw MorvexError(QStringLiteral("Cannot write file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        throw failure("Cannot write file", error);
     }
 }
 
@@ -164,7 +178,9 @@ void writeLines(const QString& path, const QStringList& lines)
 {
     QByteArray out;
     for (const QString& line : lines) {
-        out += line.toUtf8();
+        // An item is one line: a line break inside it would make two items.
+        const qsizetype cut = line.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        out += (cut < 0 ? line : line.left(cut)).toUtf8();
         out += "\r\n";
     }
     writeAtomic(path, out);

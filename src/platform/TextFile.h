@@ -26,10 +26,12 @@ QStringList readLines(const QString& path);
 QStringList splitLines(const QString& text);
 
 // Replaces the file atomically: the bytes go to a temporary file in the same
-// folder, which is then renamed over the old one. Throws MorvexError.
+// folder, flushed to disk, which is then renamed over the old one. Throws
+// MorvexError ("Cannot create file <path>" for a file that may not be written).
 void writeAtomic(const QString& path, const QByteArray& bytes);
 
-// Each line followed by CR LF, encoded as UTF-8, written atomically.
+// Each line, up to any line break inside it, followed by CR LF, encoded as
+// UTF-8, written atomically.
 void writeLines(const QString& path, const QStringList& lines);
 
 } // namespace TextFile

@@ -112,8 +112,8 @@ void SiteProfileStore::writeLists(const ProfileLists& lists) const
 QString SiteProfileStore::save(const QString& name, const QString& fullUrl, const SiteRecord& record,
     ProfileLists& lists) const
 {
-    // A longer name would make a section line beyond the line limit, which
-    // no reader could match again.
+    // A longer name would not fit the index line that names it, and the run
+    // could not find the profile again.
     if (name.size() > MaxNameLength)
         return QStringLiteral("A profile name can have at most %1 characters; this one has %2.")
             .arg(MaxNameLength)

@@ -40,9 +40,10 @@ struct LoadedProfile {
 // are thrown as MorvexError with the platform's text.
 class SiteProfileStore {
 public:
-    // Longest profile name Save accepts: its section line "[name]" must fit
-    // the 255-character line limit.
-    static constexpr int MaxNameLength = 253;
+    // Longest profile name Save accepts: the address index names the profile
+    // in a line "profile=<name>", which must fit the 255-character line limit
+    // (and so does the section line "[name]").
+    static constexpr int MaxNameLength = 247;
 
     explicit SiteProfileStore(const QString& baseDir);
 

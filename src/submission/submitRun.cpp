@@ -316,6 +316,7 @@ void TForm1::showCancelled()
 
 void TForm1::cancelledEnd()
 {
+    Timer1->stop();
     showCancelled();
     setRunControls(false);
     m_runActive = false;
@@ -323,6 +324,7 @@ void TForm1::cancelledEnd()
 
 void TForm1::earlyEnd()
 {
+    Timer1->stop();
     Led->setLit(false);
     restoreIdleLabels();
     setRunControls(false);
@@ -386,15 +388,19 @@ void TForm1::HTTP1StartTransfer()
     if (DebugMode != 1 || !debugfrm)
         return;
     debugfrm->setWindowTitle(currentenginel->text());
+    // One decoder per answer, so a character split between two pieces of the
+    // body still decodes.
+    m_traceDecoder = QStringDecoder(QStringDecoder::Utf8);
 }
 
 void TForm1::HTTP1Transfer(const QByteArray& text)
 {
     if (DebugMode != 1 || !debugfrm)
         return;
-    QStringList lines = debugfrm->debuglist->lines();
-    lines << TextFile::splitLines(TextFile::decode(text));
-    debugfrm->debuglist->setLines(lines);
+    QString decoded = m_traceDecoder.decode(text);
+    if (m_traceDecoder.hasError())
+        decoded = TextFile::decode(text);
+    debugfrm->debuglist->appendLines(TextFile::splitLines(decoded));
 }
 
 void TForm1::HTTP1EndTransfer()
@@ -410,11 +416,12 @@ void TForm1::HTTP1EndTransfer()
 
 void TForm1::loadProfileHidden(const QString& profileName)
 {
-    // The load dialog does the work without being shown, exactly as if the
-    // user had typed the name and pressed OK.
+    // The load dialog does the work without being shown, as if the user had
+    // typed the name and pressed OK; a profile that cannot be read reaches the
+    // run as an error instead of leaving the last site's fields to be sent.
     Tsiteload dialog(this);
     dialog.toloadlist->setText(profileName);
-    dialog.BitBtn1->click();
+    dialog.BitBtn1Click();
 }
 
 void TForm1::savehtm()

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/MorvexError.h"
+#include "platform/TextFile.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -170,4 +171,44 @@ TEST(IniFileExtra, RewriteKeepsPermissionsAndAFailedWriteKeepsTheOldFile)
     IniFile elsewhere(dir.path("no/such/folder/m.ini"));
     elsewhere.writeString("S", "K", "v");
     EXPECT_THROW(elsewhere.save(), MorvexError);
+}
+
+TEST(IniFileExtra, ALineBreakEndsTheWrittenValueAndCannotForgeASection)
+{
+    TempBaseDir dir;
+    IniFile ini(dir.path("f.ini"));
+    ini.writeString("Shop", "TITLE", "Evil\r\n[Victim]\r\nTITLE=hacked");
+    ini.writeString("Two\nLines", "K", "v");
+    ini.save();
+    const IniFile back(dir.path("f.ini"));
+    EXPECT_EQ(back.sections(), (QStringList{"Shop", "Two"}));
+    EXPECT_EQ(back.readString("Shop", "TITLE"), "Evil");
+    EXPECT_FALSE(back.sectionExists("Victim"));
+}
+
+TEST(IniFileExtra, LongSectionNamesAreFoundAgainAsTheirLineHoldsThem)
+{
+    TempBaseDir dir;
+    const QString name = "http://" + QString(300, u'a');
+    IniFile ini(dir.path("f.ini"));
+    ini.writeString(name, "profile", "One");
+    ini.writeString(name, "profile", "Two");
+    ini.save();
+    const IniFile back(dir.path("f.ini"));
+    EXPECT_EQ(back.sections().size(), 1);
+    EXPECT_EQ(back.readString(name, "profile"), "Two");
+}
+
+TEST(IniFileExtra, CuttingNeverSplitsACharacterAndAByteOrderMarkIsIgnored)
+{
+    TempBaseDir dir;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    IniFile ini(dir.path("e.ini"));
+    ini.writeString("S", "K", QString(252, u'x') + smile + "tail"); // "K=" and 252 x: the pair straddles unit 255
+    ini.save();
+    EXPECT_TRUE(TextFile::isUtf8(dir.readBytes("e.ini")));
+    EXPECT_EQ(IniFile(dir.path("e.ini")).readString("S", "K"), QString(252, u'x'));
+
+    dir.writeBytes("bom.ini", "\xEF\xBB\xBF[Fields]\r\nURL=u\r\n");
+    EXPECT_EQ(IniFile(dir.path("bom.ini")).readString("Fields", "URL"), "u");
 }

@@ -2,6 +2,7 @@
 #include "platform/TextFile.h"
 #include "support/TestEnv.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 TEST(TextFile, SplitsAtEveryKindOfLineEnd)
@@ -51,4 +52,27 @@ TEST(TextFile, RecognisesValidUtf8)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextFile::isUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
+}
+
+TEST(ListFile, AnItemIsOneLineAndAByteOrderMarkIsNoPartOfTheFirst)
+{
+    TempBaseDir dir;
+    ListFile::save(dir.path("l.mvz"), {"My\nShop", "next"});
+    EXPECT_EQ(ListFile::load(dir.path("l.mvz")), (QStringList{"My", "next"}));
+    dir.writeBytes("bom.mvz", "\xEF\xBB\xBFYahoo\r\nLycos\r\n");
+    EXPECT_EQ(ListFile::load(dir.path("bom.mvz")), (QStringList{"Yahoo", "Lycos"}));
+}
+
+TEST(TextFile, AtomicWriteFollowsLinksAndTakesShortTemporaryNames)
+{
+    TempBaseDir dir;
+    dir.writeLines("real.mvz", {"old"});
+    QFile::link(dir.path("real.mvz"), dir.path("link.mvz"));
+    ListFile::save(dir.path("link.mvz"), {"new"});
+    EXPECT_TRUE(QFileInfo(dir.path("link.mvz")).isSymLink());
+    EXPECT_EQ(dir.readLines("real.mvz"), QStringList{"new"});
+
+    const QString longName = QString(250, u'n') + ".mvb";
+    ListFile::save(dir.path(longName), {"x"});
+    EXPECT_EQ(dir.readLines(longName), QStringList{"x"});
 }

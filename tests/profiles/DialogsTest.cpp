@@ -89,7 +89,7 @@ TEST_F(Dialogs, TooLongNameIsRefusedAndTheDialogStaysForAnother)
     TForm1& w = start();
     w.url2->setText("www.shop.example");
     nextDialog<Tsitesave>([&](Tsitesave& d) {
-        d.profiles->setText(QString(254, u'n'));
+        d.profiles->setText(QString(248, u'n'));
         d.BitBtn1->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(dir.exists("sites"));
@@ -99,7 +99,7 @@ TEST_F(Dialogs, TooLongNameIsRefusedAndTheDialogStaysForAnother)
     });
     w.savedbb->click();
     ASSERT_EQ(services.messages.size(), 1u);
-    EXPECT_TRUE(services.messages[0].text.contains("253")) << services.messages[0].text.toStdString();
+    EXPECT_TRUE(services.messages[0].text.contains("247")) << services.messages[0].text.toStdString();
     EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), QStringList{"Short"});
 }
 

@@ -200,8 +200,10 @@ TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
     SiteRecord r = sampleRecord();
     r.title = QString(300, u't');
     r.desc = {QString(300, u'd')};
-    const QString longest(253, u'n');
+    // The longest name still fits the index line that the run looks it up by.
+    const QString longest(247, u'n');
     ASSERT_EQ(store.save(longest, "http://a.example", r), QString());
+    EXPECT_EQ(store.profileForUrl("http://a.example"), longest);
     const LoadedProfile p = store.load(longest);
     EXPECT_EQ(p.record.title, QString(249, u't'));
     EXPECT_EQ(p.record.desc, QStringList{QString(250, u'd')});
@@ -209,7 +211,7 @@ TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
 
     const QList<QByteArray> before = snapshot(dir);
     const QString refused = store.save(longest + "x", "http://b.example", r);
-    EXPECT_TRUE(refused.contains("253")) << refused.toStdString();
+    EXPECT_TRUE(refused.contains("247")) << refused.toStdString();
     EXPECT_EQ(snapshot(dir), before);
 }
 
@@ -217,7 +219,7 @@ TEST(SiteProfileStore, TooLongNameWritesNothingInAnEmptyFolder)
 {
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
-    EXPECT_FALSE(store.save(QString(254, u'n'), "http://a.example", sampleRecord()).isEmpty());
+    EXPECT_FALSE(store.save(QString(248, u'n'), "http://a.example", sampleRecord()).isEmpty());
     EXPECT_FALSE(dir.exists("sites"));
 }
 

@@ -56,7 +56,10 @@ TEST(ShippedData, EveryIndexedEngineHasAUsableDefinitionFile)
         ASSERT_TRUE(r.built());
         EXPECT_TRUE(r.body.contains("http%3A%2F%2Fwww.example.com%2F&"));
         const QString host = BuiltinQueries::defaultHost(engine);
-        EXPECT_TRUE(r.requestUrl.startsWith(host.isEmpty() ? file.action() : "http://" + host + "/"));
+        if (host.isEmpty())
+            EXPECT_EQ(r.requestUrl, file.action()) << engine.toStdString();
+        else
+            EXPECT_TRUE(r.requestUrl.startsWith("http://" + host + "/")) << r.requestUrl.toStdString();
     }
 }
 
