@@ -40,7 +40,7 @@ TAbout::TAbout(QWidget* parent)
     buttons->addWidget(BitBtn2);
     buttons->addWidget(BitBtn1);
     layout->addLayout(buttons);
-    setMinimumSize(280, 301);
+    setFixedSize(sizeHint().expandedTo(QSize(280, 301)));
 
     // The small "&Debug" button lies under "Close", which is drawn over it: it
     // is reached only by its accelerator or the Tab key.

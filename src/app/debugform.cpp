@@ -16,7 +16,7 @@ Tdebugfrm::Tdebugfrm(QWidget* parent)
     setWindowTitle(QStringLiteral("HTTP Responses"));
     resize(546, 430);
     auto* layout = new QVBoxLayout(this);
-    HTML1 = new QTextBrowser(this);
+    HTML1 = new ResponseView(this);
     HTML1->setObjectName(QStringLiteral("HTML1"));
     HTML1->setAccessibleName(QStringLiteral("Response page"));
     HTML1->setOpenLinks(false);
@@ -35,6 +35,19 @@ Tdebugfrm::Tdebugfrm(QWidget* parent)
     row->addWidget(Button1);
     layout->addWidget(bottom);
     connect(Button1, &QPushButton::clicked, this, &Tdebugfrm::Button1Click);
+}
+
+void ResponseView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
+{
+    m_page = name;
+    QTextBrowser::doSetSource(name, type);
+}
+
+QVariant ResponseView::loadResource(int type, const QUrl& name)
+{
+    if (type == QTextDocument::HtmlResource && name == m_page)
+        return QTextBrowser::loadResource(type, name);
+    return QVariant();
 }
 
 void Tdebugfrm::Button1Click()

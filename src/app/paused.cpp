@@ -23,7 +23,7 @@ TPause::TPause(QWidget* parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
-    setMinimumSize(193, 81);
+    setFixedSize(sizeHint().expandedTo(QSize(193, 81)));
     connect(BitBtn1, &QPushButton::clicked, this, &TPause::BitBtn1Click);
 }
 

@@ -2,13 +2,17 @@
 
 #include "MorvexError.h"
 
-#include <QAudioOutput>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QtEndian>
 #include <QUrl>
 
 namespace {
@@ -92,21 +96,53 @@ void QtUiServices::openUrl(const QString& url)
         throw MorvexError(QStringLiteral("Couldn't launch default browser"));
 }
 
+namespace {
+// The length of a wave file's sound from its header, or -1.
+int waveMilliseconds(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray head = f.read(4096);
+    if (!head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return -1;
+    quint32 byteRate = 0;
+    for (qsizetype at = 12; at + 8 <= head.size();) {
+        const QByteArray id = head.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(head.constData() + at + 4);
+        if (id == "fmt " && at + 20 <= head.size())
+            byteRate = qFromLittleEndian<quint32>(head.constData() + at + 16);
+        if (id == "data")
+            return byteRate ? int(qint64(size) * 1000 / byteRate) : -1;
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return -1;
+}
+} // namespace
+
 void QtUiServices::playSound(const QString& path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    QMediaPlayer player;
-    QAudioOutput output;
-    player.setAudioOutput(&output);
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return; // nothing to play it on
+    // The sound plays to its end before the caller goes on; the user's input
+    // waits meanwhile. A device that never reports the end cannot hold the
+    // program longer than the sound lasts.
+    QSoundEffect effect;
     QEventLoop loop;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia || s == QMediaPlayer::InvalidMedia || s == QMediaPlayer::NoMedia)
+    QObject::connect(&effect, &QSoundEffect::statusChanged, &loop, [&] {
+        if (effect.status() == QSoundEffect::Ready)
+            effect.play();
+        else if (effect.status() == QSoundEffect::Error)
             loop.quit();
     });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, [&] { loop.quit(); });
-    player.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    player.play();
-    if (player.mediaStatus() != QMediaPlayer::EndOfMedia && player.error() == QMediaPlayer::NoError)
-        loop.exec();
+    QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
+        if (!effect.isPlaying() && effect.status() == QSoundEffect::Ready)
+            loop.quit();
+    });
+    const int length = waveMilliseconds(path);
+    QTimer::singleShot(length >= 0 ? length + 2000 : 30000, &loop, &QEventLoop::quit);
+    effect.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

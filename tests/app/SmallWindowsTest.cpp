@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace {
 
@@ -92,6 +94,17 @@ TEST_F(SmallWindows, DebugOpensAnotherResponsesWindowEachPress)
     debugfrm->Button1->click();
     EXPECT_FALSE(debugfrm->isVisible());
     EXPECT_EQ(window->DebugMode, 1);
+}
+
+TEST_F(SmallWindows, ResponsesWindowLoadsThePageButNothingItPointsTo)
+{
+    dir.writeBytes("page.htm", "<p>answer</p><img src=\"secret.png\">");
+    dir.writeBytes("secret.png", "not shown");
+    Tdebugfrm view(window.get());
+    view.HTML1->setSource(QUrl::fromLocalFile(dir.path("page.htm")));
+    EXPECT_TRUE(view.HTML1->toPlainText().contains("answer"));
+    EXPECT_FALSE(view.HTML1->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.path("secret.png"))).isValid());
+    EXPECT_FALSE(view.HTML1->loadResource(QTextDocument::HtmlResource, QUrl("file:///etc/hostname")).isValid());
 }
 
 TEST_F(SmallWindows, DebugButtonHidesUnderCloseAndIsReachedByItsKey)

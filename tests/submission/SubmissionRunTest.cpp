@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -243,13 +244,14 @@ TEST_F(SubmissionRun, CancelDuringARequestEndsTheRun)
 
 TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
 {
-    server.script(ScriptedReply::neverAnswer());
+    // The answer comes well within the time-out; only a pause that holds the
+    // run past it turns the engine into a time-out.
+    server.script(ScriptedReply::slowBody({"a", "b"}, 300));
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
     window->timeoutcb->setEditText("1");
     services.dialogHandlers.push_back([this](QDialog* d) {
         auto* pause = qobject_cast<TPause*>(d);
-        EXPECT_EQ(d->windowTitle(), "Morvex Paused");
         EXPECT_EQ(window->statusl->text(), "Paused");
         EXPECT_EQ(window->Led->color(), QColor(255, 128, 64));
         QTest::qWait(1500);
@@ -260,7 +262,111 @@ TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
     });
     whenRequestArrives(1, [this] { window->pausebtn->click(); });
     submit();
+    EXPECT_EQ(services.dialogTitles, QStringList{"Morvex Paused"});
     EXPECT_EQ(window->failedlist->items(), QStringList{"Timed Out: Alpha"});
+}
+
+TEST_F(SubmissionRun, AnAnswerWithinTheTimeOutIsNotTimedOut)
+{
+    server.script(ScriptedReply::slowBody({"a", "b"}, 300));
+    chooseEngines({"Alpha"});
+    listSites({"http://a.example"});
+    window->timeoutcb->setEditText("1");
+    submit();
+    EXPECT_EQ(window->successlist->items(), QStringList{"Alpha"});
+}
+
+TEST_F(SubmissionRun, SkipBeforeTheRequestLeavesStillSendsItAndRecordsASkip)
+{
+    chooseEngines({"Alpha", "Beta"});
+    listSites({"http://a.example"});
+    // The run first handles pending events while "Attempting to Post Site"
+    // shows, just before the request leaves.
+    QTimer::singleShot(0, window.get(), [this] { window->skipbtn->click(); });
+    submit();
+    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(window->failedlist->items(), QStringList{"Skipped: Alpha"});
+    EXPECT_EQ(window->successlist->items(), QStringList{"Beta"});
+}
+
+TEST_F(SubmissionRun, OutcomeShowsOnThePanelAndFailedEntriesSortTogether)
+{
+    dir.writeBytes("bad.wav", "RIFF");
+    window->failwav->setText(dir.path("bad.wav"));
+    window->failwavchk->setChecked(true);
+    QStringList seen;
+    services.onSound = [&](const QString&) {
+        seen << window->statusl->text() + (window->statusl->blinking() ? " blinking" : "")
+                + (window->Led->isLit() && window->Led->color() == QColor(255, 0, 0) ? " red" : "");
+    };
+    server.script(ScriptedReply::withStatus("500 Server Error"));
+    server.script(ScriptedReply::neverAnswer());
+    server.script(ScriptedReply::neverAnswer());
+    chooseEngines({"Alpha", "Beta", "Gamma"});
+    listSites({"http://a.example"});
+    window->timeoutcb->setEditText("1");
+    whenRequestArrives(3, [this] { window->skipbtn->click(); });
+    submit();
+    EXPECT_EQ(seen, (QStringList{"Site Failed blinking red", "Site Timed Out blinking red", "Site Skipped blinking red"}));
+    EXPECT_EQ(window->failedlist->items(), (QStringList{"Alpha", "Skipped: Gamma", "Timed Out: Beta"}));
+}
+
+TEST_F(SubmissionRun, CancelAfterAnEngineEndsBeforeTheSitesEnd)
+{
+    dir.writeBytes("ok.wav", "RIFF");
+    dir.writeBytes("site.wav", "RIFF");
+    window->subwav->setText(dir.path("ok.wav"));
+    window->sitewav->setText(dir.path("site.wav"));
+    window->subwavchk->setChecked(true);
+    window->sitewavchk->setChecked(true);
+    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
+    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
+    services.onSound = [this](const QString&) { window->BitBtn2->click(); };
+    chooseEngines({"Alpha", "Beta"});
+    listSites({"http://a.example"});
+    submit();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(services.sounds, QStringList{dir.path("ok.wav")});
+    EXPECT_EQ(window->statusl->text(), "Cancelled");
+    EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
+}
+
+TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
+{
+    QDir().mkpath(dir.path("error.log")); // exists, but cannot be appended to
+    server.script(ScriptedReply::withStatus("404 Not Found"));
+    chooseEngines({"Alpha", "Beta"});
+    listSites({"http://a.example"});
+    window->timeoutcb->setEditText("30");
+    submit();
+    EXPECT_EQ(services.errors().size(), 1);
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_TRUE(window->BitBtn1->isEnabled());
+    EXPECT_FALSE(window->BitBtn2->isEnabled());
+    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(window->Led->isLit());
+}
+
+TEST_F(SubmissionRun, AProfileThatCannotBeReadStopsTheRunBeforeSending)
+{
+    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
+    QDir().mkpath(dir.path("sites/mvzprofiles.mvz"));
+    chooseEngines({"Alpha"});
+    listSites({"http://a.example"});
+    submit();
+    EXPECT_EQ(services.errors().size(), 1);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_TRUE(window->BitBtn1->isEnabled());
+}
+
+TEST_F(SubmissionRun, ClearingTheErrorLogStartsLogging)
+{
+    window->BitBtn8->click();
+    server.script(ScriptedReply::withStatus("404 Not Found"));
+    chooseEngines({"Alpha"});
+    listSites({"http://a.example"});
+    submit();
+    EXPECT_EQ(logLines().mid(0, 3), (QStringList{"Morvex Error Log...", Separator, "Error   : 151: 404 Not Found Site Name: Alpha"}));
 }
 
 TEST_F(SubmissionRun, MissingDefinitionFileEndsTheRunEarly)
@@ -424,6 +530,7 @@ TEST_F(SubmissionRun, TraceKeepsOnlyTheLastAnswer)
     submit();
     EXPECT_EQ(dir.readLines("temp.htm"), (QStringList{"<p>third", " answer</p>", "end"}));
     EXPECT_EQ(debugfrm->windowTitle(), "Gamma");
+    EXPECT_TRUE(debugfrm->HTML1->toPlainText().contains("third answer")) << debugfrm->HTML1->toPlainText().toStdString();
     EXPECT_TRUE(debugfrm->debuglist->lines().isEmpty());
 }
 
