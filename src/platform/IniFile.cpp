@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <cstring>
 
 namespace {
@@ -43,13 +42,9 @@ QByteArray cutOwned(const QString& text)
     return leftChars(text, IniFile::MaxLine).toUtf8();
 }
 
-// A text up to its first line break: a line break written into a value would
-// start a new line of the file, and with it a new key or section.
-QString firstLine(const QString& text)
-{
-    const qsizetype cut = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return cut < 0 ? text : text.left(cut);
-}
+// Written texts end at their first line break: a line break inside a value
+// would start a new line of the file, and with it a new key or section.
+using TextFile::firstLine;
 
 // A section name as its section line can hold it.
 QString sectionName(const QString& name)

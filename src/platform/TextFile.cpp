@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -85,6 +84,14 @@ QString readText(const QString& path)
     if (f.error() != QFileDevice::NoError)
         throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
     return decode(bytes);
+}
+
+QString firstLine(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text.at(i) == u'\r' || text.at(i) == u'\n')
+            return text.left(i);
+    return text;
 }
 
 QStringList splitLines(const QString& text)
@@ -179,8 +186,7 @@ void writeLines(const QString& path, const QStringList& lines)
     QByteArray out;
     for (const QString& line : lines) {
         // An item is one line: a line break inside it would make two items.
-        const qsizetype cut = line.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-        out += (cut < 0 ? line : line.left(cut)).toUtf8();
+        out += firstLine(line).toUtf8();
         out += "\r\n";
     }
     writeAtomic(path, out);

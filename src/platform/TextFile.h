@@ -22,6 +22,9 @@ QString readText(const QString& path);
 // not make an extra empty line.
 QStringList readLines(const QString& path);
 
+// The text up to its first CR or LF.
+QString firstLine(const QString& text);
+
 // Splits text the same way readLines does.
 QStringList splitLines(const QString& text);
 
