@@ -61,6 +61,15 @@ int main(int argc, char** argv)
         ini.writeString("Profile 5000", "TITLE", QString::number(++round));
         ini.save();
     });
+    // The same work with the new text written plainly, not flushed to disk
+    // and renamed: what the flush costs.
+    const double unflushedMs = bestOf(5, [&] {
+        IniFile ini(path);
+        ini.writeString("Profile 5000", "TITLE", QString::number(++round));
+        QFile out(dir.filePath("plain.mvz"));
+        out.open(QIODevice::WriteOnly);
+        out.write(ini.serialise());
+    });
     const double cpMs = bestOf(5, [&] {
         QProcess::execute("cp", {path, dir.filePath("copy.mvz")});
     });
@@ -69,8 +78,10 @@ int main(int argc, char** argv)
     std::printf("%-34s %10s\n", "", "ms");
     std::printf("%-34s %10.1f\n", "read whole (IniFile)", readMs);
     std::printf("%-34s %10.1f\n", "read whole + rewrite (IniFile)", iniMs);
+    std::printf("%-34s %10.1f\n", "  the same, written without flush", unflushedMs);
     std::printf("%-34s %10.1f\n", "cp of the same file (reference)", cpMs);
-    std::printf("ratio: %.2f x the copy (goal: within 3 x); the rewrite is a new file renamed over the old one\n",
-        iniMs / cpMs);
+    std::printf("ratio: %.2f x the copy (goal: within 3 x); without the flush %.2f x. The rewrite is a new\n"
+                "file flushed to disk and renamed over the old one; cp flushes nothing\n",
+        iniMs / cpMs, unflushedMs / cpMs);
     return 0;
 }

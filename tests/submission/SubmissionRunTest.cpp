@@ -169,6 +169,18 @@ TEST_F(SubmissionRun, EachAnswerIsJudgedAndLogged)
     }
 }
 
+TEST_F(SubmissionRun, AConnectionClosedWithoutAnAnswerIsAFailureWithTheClientsMessage)
+{
+    dir.writeLines("error.log", {"Morvex Error Log..."});
+    server.script(ScriptedReply::closeWithoutAnswer());
+    chooseEngines({"Alpha", "Beta"});
+    listSites({"http://a.example"});
+    submit();
+    EXPECT_EQ(window->failedlist->items(), QStringList{"Alpha"});
+    EXPECT_EQ(window->successlist->items(), QStringList{"Beta"});
+    EXPECT_TRUE(logLines().value(2).startsWith("Error   : 152: ")) << logLines().value(2).toStdString();
+}
+
 TEST_F(SubmissionRun, WithoutAnErrorLogNothingIsLogged)
 {
     server.script(ScriptedReply::withStatus("404 Not Found"));
