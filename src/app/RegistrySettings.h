@@ -10,8 +10,7 @@ namespace RegistrySettings {
 enum class Form { Text, Flag, FirstUse };
 
 struct Value {
-    QString readName;  // the name read at start
-    QString writeName; // the name written at close (same value: names ignore case)
+    QString readName; // the name read at start; writeOrder() gives the names written
     Form form;
     QString defaultText; // Text values only
 };

@@ -52,27 +52,8 @@ void stampVersion(const QString& baseDir)
 
 SiteRecord loadLastSite(const QString& baseDir)
 {
-    const IniFile ini(lastSiteFile(baseDir));
-    auto r = [&](const char* key) { return ini.readString(LastSaved, QLatin1String(key)); };
-    SiteRecord s;
-    s.forward = r("FORWARD");
-    s.url = r("URL");
-    s.title = r("TITLE");
-    s.category = r("CATEGORY");
-    for (int i = 0; i < 18; ++i)
-        s.keys[i] = ini.readString(LastSaved, QStringLiteral("KEY%1").arg(i + 1));
-    s.name = r("NAME");
-    s.company = r("COMPANY");
-    s.city = r("CITY");
-    s.country = r("COUNTRY");
-    s.email = r("EMAIL");
-    s.address = r("ADDRESS");
-    s.state = r("STATE");
-    s.zip = r("ZIP");
-    s.phone = r("PHONE");
-    s.fax = r("FAX");
-    s.desc = QStringList{r("DESC")};
-    return s;
+    // The same keys as a profile, with no load defaults: a missing key is empty.
+    return readSiteRecord(IniFile(lastSiteFile(baseDir)), LastSaved, SiteRecord());
 }
 
 void saveLastSite(const QString& baseDir, const SiteRecord& s)

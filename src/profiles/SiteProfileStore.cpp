@@ -10,9 +10,6 @@
 
 namespace {
 
-const QString NoneEntered = QStringLiteral("None Entered");
-const QString NoPhone = QStringLiteral("000-000-0000");
-
 // Profile names and full addresses are cut to this before they are used.
 constexpr int MaxText = 255;
 
@@ -57,29 +54,49 @@ void writeSiteRecord(IniFile& ini, const QString& section, const SiteRecord& r)
     ini.writeString(section, QStringLiteral("fax"), r.fax);
 }
 
-SiteRecord readSiteRecord(const IniFile& ini, const QString& section)
+SiteRecord profileLoadDefaults()
 {
-    auto read = [&](const char* key, const QString& def = QString()) {
+    const QString noneEntered = QStringLiteral("None Entered");
+    const QString noPhone = QStringLiteral("000-000-0000");
+    SiteRecord d;
+    d.title = noneEntered;
+    d.desc = QStringList{noneEntered};
+    d.category = QStringLiteral("Miscellaneous");
+    d.company = noneEntered;
+    d.city = noneEntered;
+    d.country = noneEntered;
+    d.email = BuiltinSettings::placeholderEmail();
+    d.address = noneEntered;
+    d.state = QStringLiteral("NA");
+    d.zip = QStringLiteral("00000");
+    d.phone = noPhone;
+    d.fax = noPhone;
+    return d;
+}
+
+SiteRecord readSiteRecord(const IniFile& ini, const QString& section, const SiteRecord& d)
+{
+    auto read = [&](const char* key, const QString& def) {
         return ini.readString(section, QLatin1String(key), def);
     };
     SiteRecord r;
-    r.forward = read("FORWARD");
-    r.url = read("URL");
-    r.title = read("TITLE", NoneEntered);
-    r.desc = QStringList{read("DESC", NoneEntered)};
-    r.category = read("CATEGORY", QStringLiteral("Miscellaneous"));
+    r.forward = read("FORWARD", d.forward);
+    r.url = read("URL", d.url);
+    r.title = read("TITLE", d.title);
+    r.desc = QStringList{read("DESC", d.desc.value(0))};
+    r.category = read("CATEGORY", d.category);
     for (size_t i = 0; i < r.keys.size(); ++i)
-        r.keys[i] = ini.readString(section, QStringLiteral("KEY%1").arg(i + 1));
-    r.name = read("NAME");
-    r.company = read("COMPANY", NoneEntered);
-    r.city = read("CITY", NoneEntered);
-    r.country = read("COUNTRY", NoneEntered);
-    r.email = read("EMAIL", BuiltinSettings::placeholderEmail());
-    r.address = read("ADDRESS", NoneEntered);
-    r.state = read("STATE", QStringLiteral("NA"));
-    r.zip = read("ZIP", QStringLiteral("00000"));
-    r.phone = read("PHONE", NoPhone);
-    r.fax = read("FAX", NoPhone);
+        r.keys[i] = ini.readString(section, QStringLiteral("KEY%1").arg(i + 1), d.keys[i]);
+    r.name = read("NAME", d.name);
+    r.company = read("COMPANY", d.company);
+    r.city = read("CITY", d.city);
+    r.country = read("COUNTRY", d.country);
+    r.email = read("EMAIL", d.email);
+    r.address = read("ADDRESS", d.address);
+    r.state = read("STATE", d.state);
+    r.zip = read("ZIP", d.zip);
+    r.phone = read("PHONE", d.phone);
+    r.fax = read("FAX", d.fax);
     return r;
 }
 
@@ -152,7 +169,7 @@ LoadedProfile SiteProfileStore::load(const QString& name) const
     const IniFile store(storePath());
     LoadedProfile p;
     p.lastRun = store.readString(section, QStringLiteral("LASTRUN"), lastRunText(QStringLiteral("Unknown")));
-    p.record = readSiteRecord(store, section);
+    p.record = readSiteRecord(store, section, profileLoadDefaults());
     p.fullUrl = p.record.fullUrl();
     return p;
 }

@@ -16,9 +16,11 @@ bool isListed(const QString& text, const QStringList& list);
 // order and letter case, values cut to the line limit by the INI file.
 void writeSiteRecord(IniFile& ini, const QString& section, const SiteRecord& record);
 // A site record read from a section, keys without regard to case; a missing
-// key gives its load default (a missing section gives every default). The
-// stored description comes back as the memo's only line.
-SiteRecord readSiteRecord(const IniFile& ini, const QString& section);
+// key gives that field of the defaults (a missing section gives them all).
+// The stored description comes back as the memo's only line.
+SiteRecord readSiteRecord(const IniFile& ini, const QString& section, const SiteRecord& defaults);
+// What a profile loads for the keys it lacks.
+SiteRecord profileLoadDefaults();
 
 // The name and address lists that the profile dialogs hold in memory and
 // write back whole after each save or delete.

@@ -8,7 +8,6 @@
 #include "platform/Convert.h"
 #include "platform/Guarded.h"
 #include "platform/HttpClient.h"
-#include "platform/IniFile.h"
 #include "platform/LampWidget.h"
 #include "platform/ListBox.h"
 #include "platform/ListFile.h"
