@@ -1,7 +1,7 @@
 // The same 1,000 form POSTs to a loopback server, once through HttpClient
 // (which keeps Qt's events flowing while it waits) and once through a bare
 // libcurl easy loop, with the rates side by side.
-#include "platform/HttpClient.h"
+#include "core/net/HttpClient.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QCoreApplication>
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         std::printf("  HttpClient (events flowing): %8.0f requests/s\n", client);
         std::printf("  bare libcurl easy loop:      %8.0f requests/s\n", bare);
         std::printf("  HttpClient / bare:           %8.2f\n", client / bare);
-    } catch (const EipwHTTP& e) {
+    } catch (const HttpError& e) {
         std::printf("request failed: %s\n", e.what());
         return 1;
     }

@@ -1,6 +1,6 @@
 // Reads and rewrites an INI record file of 10,000 full site profiles (about
 // 10 MB) and sets that beside copying the same file with cp.
-#include "platform/IniFile.h"
+#include "core/io/IniFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

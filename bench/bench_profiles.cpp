@@ -7,10 +7,10 @@
 // loads 2,000 of them, and prints the time per save and per load beside the
 // time of one read and one rewrite of the whole store.
 
-#include "platform/IniFile.h"
-#include "platform/ListFile.h"
-#include "platform/TextFile.h"
-#include "profiles/SiteProfileStore.h"
+#include "core/io/IniFile.h"
+#include "core/io/ListFile.h"
+#include "core/io/TextFile.h"
+#include "core/site/SiteProfileStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // Builds one site's request against 1,000 generated engine definition files
 // and compares the time per request with the time it takes just to read the
 // same files whole, the floor any request building has to pay.
-#include "app/SiteRecord.h"
-#include "submission/CategoryTable.h"
-#include "submission/EngineDefinitionFile.h"
-#include "submission/RequestBuilder.h"
+#include "core/site/SiteRecord.h"
+#include "core/catalogue/CategoryTable.h"
+#include "core/catalogue/EngineDefinitionFile.h"
+#include "core/submission/RequestBuilder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // One site submitted to 1,000 generated engines through the real main window
 // (offscreen) against a loopback server, beside the same 1,000 requests sent
 // by a bare libcurl loop in the same process.
-#include "app/submitUnit.h"
-#include "platform/ListBox.h"
-#include "platform/UiServices.h"
+#include "gui/legacy/submitUnit.h"
+#include "gui/widgets/SortedListWidget.h"
+#include "gui/UiServices.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QApplication>

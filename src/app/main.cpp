@@ -1,7 +1,7 @@
-#include "app/splash.h"
-#include "app/submitUnit.h"
-#include "platform/MorvexError.h"
-#include "platform/UiServices.h"
+#include "gui/SplashScreen.h"
+#include "gui/legacy/submitUnit.h"
+#include "core/io/MorvexError.h"
+#include "gui/UiServices.h"
 
 #include <QApplication>
 #include <QMessageBox>

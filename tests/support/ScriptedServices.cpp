@@ -1,6 +1,6 @@
 #include "ScriptedServices.h"
 
-#include "platform/MorvexError.h"
+#include "core/io/MorvexError.h"
 
 ScriptedServices::ScriptedServices()
 {

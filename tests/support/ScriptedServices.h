@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UiServices.h"
+#include "gui/UiServices.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TestEnv.h"
 
-#include "platform/TextFile.h"
+#include "core/io/TextFile.h"
 
 #include <QDirIterator>
 #include <QFile>

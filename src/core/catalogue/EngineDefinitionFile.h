@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/io/IniFile.h"
+
+#include <QString>
+#include <vector>
+
+// One fixed form field that goes with every submission to an engine.
+struct ExtraField {
+    QString name;
+    QString value;
+    bool operator==(const ExtraField&) const = default;
+};
+
+// An engine's definition file, data/<engine>.mvz: which form field receives
+// each site value (section Fields), the engine's value for every category
+// number (Categories), fixed extra fields (ExtraFields) and where and how the
+// form goes (SITE). The whole file is read once when the object is made and
+// never written. Absent sections and keys read as the empty text.
+class EngineDefinitionFile {
+public:
+    // The keys of section Fields, in the order their pairs go into the body.
+    static const QStringList& fieldKeys();
+
+    // baseDir + "data/" + engine + ".mvz"; the empty text when the name
+    // could reach outside the data folder (it holds "/" or "\", or is "."
+    // or ".."), since no engine can be named so.
+    static QString pathFor(const QString& baseDir, const QString& engine);
+    // True when the engine's file is there.
+    static bool exists(const QString& baseDir, const QString& engine);
+
+    // Reads the file; throws MorvexError when it exists but cannot be read.
+    explicit EngineDefinitionFile(const QString& path);
+
+    // The engine's form field name for a key of section Fields ("URL",
+    // "TITLE", ..., "KEYWORDS", "category"); empty means "not sent".
+    QString fieldName(const QString& key) const;
+
+    // The engine's value for a category number (Categories, key in decimal).
+    QString categoryValue(int number) const;
+
+    // The count of section ExtraFields, key extrafields: an empty or absent
+    // text is 0; only the low eight bits count, so 256 is 0 and -1 is 255.
+    // Throws MorvexError("'<text>' is not a valid integer value").
+    int extraFieldCount() const;
+
+    // The usable entries Extra1 to ExtraN in order, each split at its first
+    // comma; an entry that is empty, absent or holds no comma gives nothing.
+    // Throws like extraFieldCount().
+    std::vector<ExtraField> extraFields() const;
+
+    // Section SITE, as written: the URL that receives the form, the method
+    // text and the address of the engine's own submission page.
+    QString action() const;
+    QString method() const;
+    QString pageUrl() const;
+
+private:
+    IniFile m_ini;
+};

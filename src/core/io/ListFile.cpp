@@ -1,0 +1,17 @@
+#include "core/io/ListFile.h"
+
+#include "core/io/TextFile.h"
+
+namespace ListFile {
+
+QStringList load(const QString& path)
+{
+    return TextFile::readLines(path);
+}
+
+void save(const QString& path, const QStringList& items)
+{
+    TextFile::writeLines(path, items);
+}
+
+} // namespace ListFile

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/io/MorvexError.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+// A failed request. Its message is the code, ": " and the text, which is
+// what the error box, the error log and the redirect checks compare.
+class HttpError : public MorvexError {
+public:
+    HttpError(int code, const QString& text)
+        : MorvexError(QString::number(code) + QStringLiteral(": ") + text), m_code(code), m_text(text) {}
+    int code() const { return m_code; }
+    const QString& text() const { return m_text; }
+
+private:
+    int m_code;
+    QString m_text;
+};
+
+// Synchronous HTTP/1.0 GET and POST over libcurl. get() and post() return only
+// when the request has ended, and keep Qt's events flowing while they wait, so
+// timers, buttons and modal dialogs run inside the request; abort() from such
+// a handler ends it. The events are emitted from the waiting call itself (never
+// from inside libcurl), so a handler may abort, process events, delete the
+// client or throw: an exception thrown by a handler leaves get()/post().
+//
+// Endings:
+//   - an answer whose status code begins with "2": get()/post() return;
+//   - any other answer (redirects are not followed): HttpError 151 with the
+//     status line after the protocol version, e.g. "151: 302 Found";
+//   - abort() while the connection is still being made: 301 "Interrupted";
+//     abort() once it is made: a normal return, or 151 when a status line not
+//     beginning with "2" had already arrived;
+//   - every other failure: one of the codes below.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    // Error codes besides 151 and 301.
+    enum ErrorCode {
+        StatusError = 151,          // "<status code> <reason phrase>"
+        ClosedBeforeAnswer = 152,   // "Connection closed before an answer arrived"
+        ClosedDuringAnswer = 153,   // "Connection closed before the answer was complete"
+        AnswerTimedOut = 154,       // "Timed out waiting for the answer"
+        InvalidAnswer = 155,        // "Invalid answer from the server"
+        InvalidUrl = 156,           // "Invalid URL: <url>"
+        LocalFileError = 157,       // "Cannot write <file>"
+        Busy = 158,                 // "A request is already in progress"
+        UnsupportedMethod = 159,    // "Unsupported METHOD '<method>'": nothing was sent
+        OtherFailure = 199,         // libcurl's own description
+        Interrupted = 301,          // "Interrupted"
+        NetworkUnreachable = 10051, // "Network is unreachable"
+        ConnectionReset = 10054,    // "Connection reset by peer"
+        ConnectTimedOut = 10060,    // "Connection timed out"
+        ConnectionRefused = 10061,  // "Connection refused"
+        HostUnreachable = 10065,    // "No route to host"
+        HostNotFound = 11001,       // "Host not found: <host>" / "Proxy host not found: <host>"
+    };
+    enum class Action { Idle, Get, Post };
+
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+
+    // Request settings; each request copies them when it starts.
+    QString url() const { return m_url; }
+    void setUrl(const QString& url) { m_url = url; }
+    QString userAgent() const { return m_userAgent; } // "Morvex" unless set; empty sends none
+    void setUserAgent(const QString& agent) { m_userAgent = agent; }
+    QString contentType() const { return m_contentType; } // sent with a POST only
+    void setContentType(const QString& type) { m_contentType = type; }
+    QByteArray postData() const { return m_postData; } // the POST body, byte for byte
+    void setPostData(const QByteArray& data) { m_postData = data; }
+    QString proxyServer() const { return m_proxyServer; } // empty: connect directly
+    void setProxyServer(const QString& server) { m_proxyServer = server; }
+    std::uint16_t proxyPort() const { return m_proxyPort; } // 80 unless set
+    void setProxyPort(std::uint16_t port) { m_proxyPort = port; }
+    // Seconds allowed for making the connection and, after it, between two
+    // pieces of the answer. 0 (unless set) waits until the answer has ended
+    // or the caller aborts (a connection only as long as the system keeps
+    // trying), so a caller's own time-out timer decides.
+    int timeout() const { return m_timeout; }
+    void setTimeout(int seconds) { m_timeout = seconds; }
+    // When set, the answer's body is written to this file (replacing it) when
+    // its transfer starts, instead of being kept in transferredData().
+    QString localFile() const { return m_localFile; }
+    void setLocalFile(const QString& path) { m_localFile = path; }
+    // Clears the content type and the post data.
+    void resetHeaders();
+
+    // Get and Post perform the request, Idle aborts the running one.
+    void setAction(Action action);
+    void get();
+    void post();
+    // Ends the running request as soon as control returns to it; with no
+    // request running it does nothing.
+    void abort();
+    bool isBusy() const { return m_running != nullptr; }
+
+    // The last answer: its status line as received (without the line end,
+    // e.g. "HTTP/1.0 302 Found"), the status code and the body received.
+    // Updated while the request runs, so event handlers may read them.
+    QString statusLine() const { return m_statusLine; }
+    int statusCode() const { return m_statusCode; }
+    QByteArray transferredData() const { return m_body; }
+
+signals:
+    // Per request, in this order: connected, one header per answer header,
+    // startTransfer once the headers have ended, transfer per body piece (with
+    // the running byte total), endTransfer, disconnected. endTransfer and
+    // disconnected follow every startTransfer and connected, also when the
+    // request fails or is aborted, unless a handler threw.
+    void connected(int statusCode, const QString& description);
+    void header(const QString& field, const QString& value);
+    void startTransfer();
+    void transfer(qint64 bytesTransferred, const QByteArray& text);
+    void endTransfer();
+    void disconnected(int statusCode, const QString& description);
+
+private:
+    struct Request;
+    void perform(bool post);
+    void run(Request& r);
+    bool dispatch(Request& r);
+    void finish(Request& r);
+
+    QString m_url;
+    QString m_userAgent = QStringLiteral("Morvex");
+    QString m_contentType;
+    QByteArray m_postData;
+    QString m_proxyServer;
+    std::uint16_t m_proxyPort = 80;
+    int m_timeout = 0;
+    QString m_localFile;
+
+    QString m_statusLine;
+    int m_statusCode = 0;
+    QByteArray m_body;
+
+    Request* m_running = nullptr;
+};

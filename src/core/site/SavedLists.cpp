@@ -1,0 +1,118 @@
+#include "core/site/SavedLists.h"
+
+#include "core/site/SiteProfileStore.h"
+#include "core/io/ListFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The base names of the program's own files in the sites folder; a list of
+// the same name would replace or delete one of them.
+const QStringList ReservedNames = {
+    QStringLiteral("mvzprofiles"), QStringLiteral("mvzplist"), QStringLiteral("mvzurls"),
+    QStringLiteral("mvzurlsrev"), QStringLiteral("mvzbatch"), QStringLiteral("englist"),
+    QStringLiteral("last"), QStringLiteral("custmsg"),
+};
+
+} // namespace
+
+SavedLists::SavedLists(Kind kind, const QString& baseDir)
+    : m_kind(kind)
+    , m_folder(baseDir + QStringLiteral("sites/"))
+{
+}
+
+SavedLists SavedLists::batchLists(const QString& baseDir)
+{
+    return SavedLists(Kind::Batch, baseDir);
+}
+
+SavedLists SavedLists::engineLists(const QString& baseDir)
+{
+    return SavedLists(Kind::Engine, baseDir);
+}
+
+QString SavedLists::namesPath() const
+{
+    return m_folder + (m_kind == Kind::Batch ? QStringLiteral("mvzbatch.mvz") : QStringLiteral("englist.mvz"));
+}
+
+QString SavedLists::listPath(const QString& name) const
+{
+    return m_folder + name + (m_kind == Kind::Batch ? QStringLiteral(".mvb") : QStringLiteral(".mvz"));
+}
+
+bool SavedLists::namesExist() const
+{
+    return QFileInfo::exists(namesPath());
+}
+
+QStringList SavedLists::loadNames() const
+{
+    return namesExist() ? ListFile::load(namesPath()) : QStringList();
+}
+
+QString SavedLists::nameProblem(const QString& name)
+{
+    // Both separators are refused: the backslash is the separator such names
+    // were typed with, and a file named with one would not carry over.
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return QStringLiteral("A list name cannot contain \"/\" or \"\\\": \"%1\" would name a file outside "
+                              "the sites folder.")
+            .arg(name);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("\"%1\" cannot be used as a list name.").arg(name);
+    // Letter case is ignored here, so the sites folder stays safe on a file
+    // system that ignores it.
+    for (const QString& reserved : ReservedNames)
+        if (name.compare(reserved, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("\"%1\" is the name of one of Morvex's own files and cannot be used as a "
+                                  "list name.")
+                .arg(name);
+    return QString();
+}
+
+QString SavedLists::save(const QString& name, const QStringList& items, QStringList& names) const
+{
+    if (const QString problem = nameProblem(name); !problem.isEmpty())
+        return problem;
+    if (!name.isEmpty() && !isListed(name, names))
+        names << name;
+    if (m_kind == Kind::Batch) {
+        ListFile::save(namesPath(), names);
+        ListFile::save(listPath(name), items);
+    } else {
+        ListFile::save(listPath(name), items);
+        ListFile::save(namesPath(), names);
+    }
+    return QString();
+}
+
+ListResult SavedLists::load(const QString& name) const
+{
+    if (const QString problem = nameProblem(name); !problem.isEmpty())
+        return ListResult{problem, true, std::nullopt};
+    const QString path = listPath(name);
+    if (m_kind == Kind::Engine && !QFileInfo::exists(path)) {
+        if (name.isEmpty())
+            return ListResult{};
+        return ListResult{QStringLiteral("There is no engine list by that name"), false, std::nullopt};
+    }
+    // A missing batch list fails here with the platform's error, before the
+    // caller has replaced anything.
+    return ListResult{QString(), false, ListFile::load(path)};
+}
+
+QString SavedLists::remove(const QString& name, QStringList& names) const
+{
+    if (const QString problem = nameProblem(name); !problem.isEmpty())
+        return problem;
+    const QString path = listPath(name);
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+    names.removeOne(name);
+    ListFile::save(namesPath(), names);
+    return QString();
+}

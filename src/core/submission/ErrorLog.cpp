@@ -1,0 +1,69 @@
+#include "core/submission/ErrorLog.h"
+
+#include "core/io/MorvexError.h"
+#include "core/io/TextFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace ErrorLog {
+
+QString separator()
+{
+    return QStringLiteral("=-").repeated(29);
+}
+
+QStringList skipEntry(const QString& engine, bool timedOut)
+{
+    return {separator(),
+        (timedOut ? QStringLiteral("Engine Timed Out: ") : QStringLiteral("User Skipped Engine: ")) + engine};
+}
+
+QStringList errorEntry(const QString& message, const QString& engine, const QString& enginePageUrl,
+    const QString& method, const QString& requestUrl)
+{
+    return {separator(), QStringLiteral("Error   : ") + message + QStringLiteral(" Site Name: ") + engine,
+        QStringLiteral("URL     : ") + enginePageUrl, QStringLiteral("Method  : ") + method,
+        QStringLiteral("Action  : ") + requestUrl};
+}
+
+bool exists()
+{
+    return QFileInfo(FileName).isFile();
+}
+
+bool append(const QStringList& lines)
+{
+    if (!QFileInfo::exists(FileName))
+        return false;
+    QFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw MorvexError(QStringLiteral("Cannot open file %1. %2").arg(FileName, f.errorString()));
+    QByteArray out;
+    for (const QString& l : lines)
+        out += l.toUtf8() + "\r\n";
+    if (f.write(out) != out.size())
+        throw MorvexError(QStringLiteral("Write error on file %1. %2").arg(FileName, f.errorString()));
+    return true;
+}
+
+void clear()
+{
+    // Clearing discards the old entries anyway, so the log is simply
+    // rewritten in place.
+    QFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw MorvexError(QStringLiteral("Cannot create file %1. %2").arg(FileName, f.errorString()));
+    const QByteArray heading = Heading.toUtf8() + "\r\n";
+    if (f.write(heading) != heading.size())
+        throw MorvexError(QStringLiteral("Write error on file %1. %2").arg(FileName, f.errorString()));
+}
+
+QStringList lines()
+{
+    if (!exists())
+        return {};
+    return TextFile::readLines(FileName);
+}
+
+} // namespace ErrorLog

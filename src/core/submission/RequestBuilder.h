@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/site/SiteRecord.h"
+
+#include <QString>
+
+// What building one engine's request gives the send phase.
+struct SubmissionRequest {
+    enum class Kind {
+        Built,          // the request below is ready to send
+        DataFileMissing,// no definition file: show message, end the run early
+        NoAddress,      // the site has no address: end the run early, no message
+    };
+
+    Kind kind = Kind::Built;
+    QString message;       // DataFileMissing: "Data file for <engine> missing."
+    QString body;          // form-encoded pairs, each ending in "&"; may be empty
+    QString requestUrl;    // SITE ACTION, or the engine's built-in query
+    QString method;        // SITE METHOD as written ("POST", "GET", anything)
+    QString enginePageUrl; // SITE URL, for the error log
+    QString categoryValue; // the engine's value for the site's category
+
+    bool built() const { return kind == Kind::Built; }
+};
+
+// Turns the Site Data fields and an engine's definition file into the
+// request for that engine. Like the Site Data tab itself, the site is changed
+// on the way: empty fields receive their placeholders, which later engines,
+// reports and the user then see.
+class RequestBuilder {
+public:
+    // baseDir ends with "/"; engine files are baseDir + "data/<engine>.mvz".
+    explicit RequestBuilder(QString baseDir);
+
+    // Builds the request for one engine.
+    //  - url: the site's full address as the window holds it (it need not
+    //    equal site.fullUrl()); sent as the address and copied into an empty
+    //    first keyword.
+    //  - site: read, and given placeholders in its empty fields.
+    //  - descriptionLine: rebuilt from site.desc whenever the engine's file
+    //    exists; it takes its placeholder only when the site has an address
+    //    (a build that ends for a missing address leaves it as flattened).
+    // Throws MorvexError for an extra-field count that is not a whole number
+    // (the placeholders are written by then) or an unreadable file.
+    SubmissionRequest build(const QString& engine, const QString& url, SiteRecord& site,
+                            QString& descriptionLine) const;
+
+    // The description as one line: every memo line followed by one blank,
+    // or "No Description Entered" when that is empty.
+    static QString descriptionLineOf(const QStringList& lines);
+
+    // Writes the placeholders into the empty fields of a site: "None Entered",
+    // "None@Entered", "NA", "00000", "000-000-0000", and url as the first
+    // keyword. Only a completely empty text is replaced.
+    static void fillPlaceholders(SiteRecord& site, const QString& url);
+
+private:
+    QString m_baseDir;
+};

@@ -1,0 +1,33 @@
+#include "gui/widgets/BlinkLabel.h"
+
+#include <QPainter>
+
+BlinkLabel::BlinkLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    m_timer.setInterval(300);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_shown = !m_shown;
+        update();
+    });
+}
+
+void BlinkLabel::setBlinking(bool on)
+{
+    if (on == blinking())
+        return;
+    m_shown = true;
+    if (on)
+        m_timer.start();
+    else
+        m_timer.stop();
+    update();
+}
+
+void BlinkLabel::paintEvent(QPaintEvent* e)
+{
+    if (m_shown)
+        QLabel::paintEvent(e);
+    else
+        QFrame::paintEvent(e);
+}

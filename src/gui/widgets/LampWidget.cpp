@@ -1,0 +1,57 @@
+#include "gui/widgets/LampWidget.h"
+
+#include <QPainter>
+
+LampWidget::LampWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_phaseOn = !m_phaseOn;
+        update();
+    });
+}
+
+QColor LampWidget::shownColor() const
+{
+    const QColor dark(0, 68, 0);
+    if (!m_lit)
+        return dark;
+    if (m_blinking && !m_phaseOn)
+        return dark;
+    return m_color;
+}
+
+void LampWidget::setColor(const QColor& c)
+{
+    m_color = c;
+    update();
+}
+
+void LampWidget::setLit(bool lit)
+{
+    m_lit = lit;
+    m_phaseOn = true;
+    if (m_lit && m_blinking)
+        m_timer.start();
+    else
+        m_timer.stop();
+    update();
+}
+
+void LampWidget::setBlinking(bool blinking)
+{
+    m_blinking = blinking;
+    setLit(m_lit);
+}
+
+void LampWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int d = qMin(width(), height()) - 2;
+    const QRectF r((width() - d) / 2.0, (height() - d) / 2.0, d, d);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(shownColor());
+    p.drawEllipse(r);
+}

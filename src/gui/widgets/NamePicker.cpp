@@ -1,0 +1,60 @@
+#include "gui/widgets/NamePicker.h"
+
+#include "gui/widgets/SortedListWidget.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+NamePicker::NamePicker(QWidget* parent)
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_list(new SortedListWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_list, 1);
+    setFocusProxy(m_edit);
+    m_edit->installEventFilter(this);
+
+    // Moving through the list with the mouse or the keys picks the entry.
+    connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString& t) {
+        if (m_list->currentItem())
+            m_edit->setText(t);
+    });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        m_edit->setText(item->text());
+        emit doubleClicked();
+    });
+}
+
+QString NamePicker::text() const
+{
+    return m_edit->text();
+}
+
+void NamePicker::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
+
+QStringList NamePicker::items() const
+{
+    return m_list->items();
+}
+
+void NamePicker::setItems(const QStringList& items)
+{
+    // Replacing the entries must not change the typed text.
+    const QSignalBlocker block(m_list);
+    m_list->setItems(items);
+}
+
+bool NamePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::MouseButtonDblClick)
+        emit doubleClicked();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,64 @@
+#include "gui/widgets/SortedListWidget.h"
+
+#include <algorithm>
+
+SortedListWidget::SortedListWidget(QWidget* parent)
+    : QListWidget(parent)
+{
+}
+
+bool SortedListWidget::lessThan(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+void SortedListWidget::setSorted(bool sorted)
+{
+    m_sorted = sorted;
+    if (sorted)
+        setItems(items());
+}
+
+QStringList SortedListWidget::items() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        out << item(i)->text();
+    return out;
+}
+
+void SortedListWidget::setItems(const QStringList& items)
+{
+    QStringList list = items;
+    if (m_sorted)
+        std::stable_sort(list.begin(), list.end(), lessThan);
+    clear();
+    addItems(list);
+}
+
+int SortedListWidget::add(const QString& text)
+{
+    int row = count();
+    if (m_sorted) {
+        // Binary search over the entries themselves: after the last entry
+        // that does not sort after the new one.
+        int low = 0, high = count();
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (lessThan(text, item(mid)->text()))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        row = low;
+    }
+    insertItem(row, text);
+    return row;
+}
+
+QString SortedListWidget::itemText(int row) const
+{
+    const QListWidgetItem* i = item(row);
+    return i ? i->text() : QString();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QListWidget>
+#include <QStringList>
+
+// A list of texts that can keep itself in ascending order, letter case
+// ignored; an entry equal to others goes after them.
+class SortedListWidget : public QListWidget {
+    Q_OBJECT
+public:
+    explicit SortedListWidget(QWidget* parent = nullptr);
+
+    bool sorted() const { return m_sorted; }
+    // Making the list sorted sorts what it holds.
+    void setSorted(bool sorted);
+
+    QStringList items() const;
+    void setItems(const QStringList& items);
+    // Adds an entry (at its place when sorted) and gives back its row.
+    int add(const QString& text);
+    QString itemText(int row) const;
+
+    static bool lessThan(const QString& a, const QString& b);
+
+    // Modest by default: the layouts give the lists whatever room is left.
+    QSize sizeHint() const override { return {160, 90}; }
+
+private:
+    bool m_sorted = false;
+};

@@ -1,0 +1,214 @@
+#include "core/io/IniFile.h"
+#include "core/io/MorvexError.h"
+#include "core/io/TextFile.h"
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    QStringList lines;
+    QString section, key, expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FindsValuesByTheLineForm)
+{
+    const ReadCase& c = GetParam();
+    TempBaseDir dir;
+    dir.writeLines("f.ini", c.lines);
+    IniFile ini(dir.path("f.ini"));
+    EXPECT_EQ(ini.readString(c.section, c.key, "<none>"), c.expected) << c.name;
+}
+
+const QString longValue = QString(300, u'x');
+
+INSTANTIATE_TEST_SUITE_P(LineForm, IniRead, ::testing::Values(
+    ReadCase{"plain", {"[S]", "Key=v"}, "S", "Key", "v"},
+    ReadCase{"section and key ignore case", {"[Fields]", "url=u"}, "FIELDS", "URL", "u"},
+    ReadCase{"blank before = never matches", {"[S]", "Key =v"}, "S", "Key", "<none>"},
+    ReadCase{"value kept as written", {"[S]", "K= \"a=b\" "}, "S", "K", " \"a=b\" "},
+    ReadCase{"empty value is not missing", {"[S]", "K="}, "S", "K", ""},
+    ReadCase{"first matching key wins", {"[S]", "k=1", "K=2"}, "S", "K", "1"},
+    ReadCase{"first matching section wins", {"[S]", "K=1", "[s]", "K=2"}, "S", "K", "1"},
+    ReadCase{"lines before a section ignored", {"K=0", "[S]", "X=1"}, "S", "K", "<none>"},
+    ReadCase{"semicolon line is an ordinary key", {"[S]", ";K=1"}, "S", ";K", "1"},
+    ReadCase{"line cut after 255 characters", {"[S]", "TITLE=" + longValue}, "S", "TITLE", QString(249, u'x')},
+    ReadCase{"key of other section not seen", {"[A]", "K=1", "[B]"}, "B", "K", "<none>"}
+), [](const auto& info) { return std::to_string(info.index); });
+
+TEST(IniFile, MissingFileReadsEmptyAndIsNotCreatedUnlessWritten)
+{
+    TempBaseDir dir;
+    IniFile ini(dir.path("none.ini"));
+    EXPECT_TRUE(ini.sections().isEmpty());
+    ini.save();
+    EXPECT_FALSE(dir.exists("none.ini"));
+}
+
+TEST(IniFile, WritesSectionLineKeyLinesAndOneEmptyLine)
+{
+    TempBaseDir dir;
+    IniFile ini(dir.path("w.ini"));
+    ini.writeString("Shop", "FORWARD", "http://");
+    ini.writeString("Shop", "desc", "a b ");
+    ini.writeString("Other", "K", "v");
+    ini.save();
+    EXPECT_EQ(dir.readBytes("w.ini"), QByteArray("[Shop]\r\nFORWARD=http://\r\ndesc=a b \r\n\r\n[Other]\r\nK=v\r\n\r\n"));
+}
+
+TEST(IniFile, ReplacesValueInPlaceKeepingKeyAndSectionAsFirstWritten)
+{
+    TempBaseDir dir;
+    dir.writeLines("w.ini", {"[Shop]", "TITLE=old", "EMAIL=e", "", "[B]", "K=1"});
+    IniFile ini(dir.path("w.ini"));
+    ini.writeString("shop", "title", "new");
+    ini.writeString("SHOP", "extra", "x");
+    ini.save();
+    EXPECT_EQ(dir.readLines("w.ini"), (QStringList{"[Shop]", "TITLE=new", "EMAIL=e", "extra=x", "", "[B]", "K=1", ""}));
+}
+
+TEST(IniFile, UnchangedFileIsNotRewritten)
+{
+    TempBaseDir dir;
+    dir.writeBytes("v.ini", "junk before\n[VERSION]\nversion=2.35\n");
+    IniFile ini(dir.path("v.ini"));
+    ini.writeString("version", "VERSION", "2.35");
+    EXPECT_FALSE(ini.modified());
+    ini.save();
+    EXPECT_EQ(dir.readBytes("v.ini"), QByteArray("junk before\n[VERSION]\nversion=2.35\n"));
+}
+
+TEST(IniFile, WrittenLineIsCutTo255Characters)
+{
+    TempBaseDir dir;
+    IniFile ini(dir.path("c.ini"));
+    ini.writeString("S", "TITLE", QString(300, u'y'));
+    ini.save();
+    EXPECT_EQ(dir.readLines("c.ini").at(1).size(), 255);
+    EXPECT_EQ(IniFile(dir.path("c.ini")).readString("S", "TITLE").size(), 249);
+}
+
+TEST(IniFile, EraseSectionAndDeleteKey)
+{
+    TempBaseDir dir;
+    dir.writeLines("e.ini", {"[A]", "K=1", "L=2", "[B]", "K=3"});
+    IniFile ini(dir.path("e.ini"));
+    ini.eraseSection("a");
+    ini.deleteKey("b", "k");
+    EXPECT_EQ(ini.sections(), QStringList{"B"});
+    EXPECT_TRUE(ini.keys("B").isEmpty());
+    EXPECT_TRUE(ini.modified());
+}
+
+TEST(IniFile, UnreadableFileRaisesItsPlatformError)
+{
+    TempBaseDir dir;
+    QDir().mkpath(dir.path("adir.ini"));
+    try {
+        IniFile ini(dir.path("adir.ini"));
+        FAIL() << "no error";
+    } catch (const MorvexError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot open file")) << e.message().toStdString();
+    }
+}
+
+TEST(IniFile, SaveLeavesNoTemporaryFileBehind)
+{
+    TempBaseDir dir;
+    IniFile ini(dir.path("a.ini"));
+    ini.writeString("S", "K", "v");
+    ini.save();
+    EXPECT_EQ(QDir(dir.base()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.ini"});
+}
+
+} // namespace
+
+TEST(IniFileExtra, NonAsciiNamesAndWindows1252FilesReadAndWriteBackAsUtf8)
+{
+    TempBaseDir dir;
+    dir.writeBytes("w.ini", "[Caf\xe9]\r\nN\xe4me=Gr\xfc\xdf\r\n");
+    IniFile ini(dir.path("w.ini"));
+    EXPECT_EQ(ini.readString(QString::fromUtf8("CAFÉ"), QString::fromUtf8("NÄME")), QString::fromUtf8("Grüß"));
+    ini.writeString(QString::fromUtf8("café"), "K", QString(300, QChar(0xE9)));
+    ini.save();
+    const QStringList lines = dir.readLines("w.ini");
+    EXPECT_EQ(lines.at(0), QString::fromUtf8("[Café]"));
+    EXPECT_EQ(lines.at(2).size(), 255); // characters, not bytes
+    EXPECT_EQ(IniFile(dir.path("w.ini")).readString(QString::fromUtf8("Café"), "k").size(), 253);
+}
+
+TEST(IniFileExtra, LinesBeforeTheFirstSectionSurviveARewrite)
+{
+    TempBaseDir dir;
+    dir.writeLines("p.ini", {"; written by hand", "stray=1", "[S]", "K=v"});
+    IniFile ini(dir.path("p.ini"));
+    EXPECT_EQ(ini.readString("S", "stray", "none"), "none");
+    ini.writeString("S", "K", "w");
+    ini.save();
+    EXPECT_EQ(dir.readLines("p.ini"), (QStringList{"; written by hand", "stray=1", "[S]", "K=w", ""}));
+}
+
+TEST(IniFileExtra, RewriteKeepsPermissionsAndAFailedWriteKeepsTheOldFile)
+{
+    TempBaseDir dir;
+    dir.writeLines("m.ini", {"[S]", "K=v"});
+    QFile::setPermissions(dir.path("m.ini"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    IniFile ini(dir.path("m.ini"));
+    ini.writeString("S", "K", "w");
+    ini.save();
+    const auto mask = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(dir.path("m.ini")) & mask, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    IniFile elsewhere(dir.path("no/such/folder/m.ini"));
+    elsewhere.writeString("S", "K", "v");
+    EXPECT_THROW(elsewhere.save(), MorvexError);
+}
+
+TEST(IniFileExtra, ALineBreakEndsTheWrittenValueAndCannotForgeASection)
+{
+    TempBaseDir dir;
+    IniFile ini(dir.path("f.ini"));
+    ini.writeString("Shop", "TITLE", "Evil\r\n[Victim]\r\nTITLE=hacked");
+    ini.writeString("Two\nLines", "K", "v");
+    ini.save();
+    const IniFile back(dir.path("f.ini"));
+    EXPECT_EQ(back.sections(), (QStringList{"Shop", "Two"}));
+    EXPECT_EQ(back.readString("Shop", "TITLE"), "Evil");
+    EXPECT_FALSE(back.sectionExists("Victim"));
+}
+
+TEST(IniFileExtra, LongSectionNamesAreFoundAgainAsTheirLineHoldsThem)
+{
+    TempBaseDir dir;
+    const QString name = "http://" + QString(300, u'a');
+    IniFile ini(dir.path("f.ini"));
+    ini.writeString(name, "profile", "One");
+    ini.writeString(name, "profile", "Two");
+    ini.save();
+    const IniFile back(dir.path("f.ini"));
+    EXPECT_EQ(back.sections().size(), 1);
+    EXPECT_EQ(back.readString(name, "profile"), "Two");
+}
+
+TEST(IniFileExtra, CuttingNeverSplitsACharacterAndAByteOrderMarkIsIgnored)
+{
+    TempBaseDir dir;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    IniFile ini(dir.path("e.ini"));
+    ini.writeString("S", "K", QString(252, u'x') + smile + "tail"); // "K=" and 252 x: the pair straddles unit 255
+    ini.save();
+    EXPECT_TRUE(TextFile::isUtf8(dir.readBytes("e.ini")));
+    EXPECT_EQ(IniFile(dir.path("e.ini")).readString("S", "K"), QString(252, u'x'));
+
+    dir.writeBytes("bom.ini", "\xEF\xBB\xBF[Fields]\r\nURL=u\r\n");
+    EXPECT_EQ(IniFile(dir.path("bom.ini")).readString("Fields", "URL"), "u");
+}

@@ -1,0 +1,245 @@
+#include "support/EngineFixture.h"
+#include "core/io/MorvexError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString A = "http://www.example.com/";
+const QString encodedA = "http%3A%2F%2Fwww.example.com%2F";
+
+SiteRecord fullSite()
+{
+    SiteRecord s;
+    s.forward = "http://";
+    s.url = "www.example.com/";
+    s.title = "Tom & Jerry";
+    s.desc = QStringList{"Best shop", "ever"};
+    s.category = "Business => Law";
+    s.keys[0] = "cats";
+    s.keys[1] = "a=b";
+    s.keys[17] = "last";
+    s.name = "Ann";
+    s.company = "T&J";
+    s.address = "1 Main St";
+    s.city = "Springfield";
+    s.state = "IL";
+    s.zip = "62701";
+    s.country = "USA";
+    s.email = "ann+web@example.com";
+    s.phone = "555-0100";
+    s.fax = "555-0101";
+    return s;
+}
+
+// Seventeen encoded ", " separators.
+QString separators(int n)
+{
+    return QString("%2C+").repeated(n);
+}
+
+TEST(RequestBuilder, FieldsFileWithUrlAndEmailAndOneExtra)
+{
+    TempBaseDir dir;
+    SiteRecord site = fullSite();
+    const SubmissionRequest r = buildWithFile(dir,
+        {"[Fields]", "URL=u", "EMAIL=e", "[ExtraFields]", "extrafields=1", "Extra1=src,tool",
+         "[SITE]", "ACTION=http://engine.example/add.cgi", "METHOD=POST", "URL=http://engine.example/add.html"},
+        A, site);
+    ASSERT_TRUE(r.built());
+    EXPECT_EQ(r.body, "u=" + encodedA + "&e=ann%2Bweb%40example.com&src=tool&");
+    EXPECT_EQ(r.requestUrl, "http://engine.example/add.cgi");
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.enginePageUrl, "http://engine.example/add.html");
+}
+
+TEST(RequestBuilder, AddressAloneFillsTheFirstKeywordAndSeventeenSeparators)
+{
+    TempBaseDir dir;
+    SiteRecord site;
+    const SubmissionRequest r = buildWithFile(dir, {"[Fields]", "KEYWORDS=k", "URL=u"}, A, site);
+    ASSERT_TRUE(r.built());
+    EXPECT_EQ(site.keys[0], A);
+    EXPECT_EQ(r.body, "u=" + encodedA + "&k=" + encodedA + separators(17) + "&");
+}
+
+TEST(RequestBuilder, AllFifteenFieldsGoInFixedOrderThenExtras)
+{
+    TempBaseDir dir;
+    SiteRecord site = fullSite();
+    QString line;
+    // Written in reverse, so the order of the body cannot come from the file.
+    const SubmissionRequest r = buildWithFile(dir, "Engine",
+        {"[ExtraFields]", "extrafields=1", "Extra1=x,y", "[Categories]", "26=Law & Order", "[Fields]",
+         "category=c", "KEYWORDS=k", "DESC=d", "FAX=fx", "PHONE=ph", "COUNTRY=co", "ZIP=z", "STATE=st",
+         "CITY=ci", "ADDRESS=ad", "COMPANY=cm", "EMAIL=e", "NAME=n", "TITLE=t", "URL=u"},
+        A, site, line);
+    ASSERT_TRUE(r.built());
+    EXPECT_EQ(line, "Best shop ever ");
+    EXPECT_EQ(r.categoryValue, "Law & Order");
+    EXPECT_EQ(r.body,
+        "u=" + encodedA + "&t=Tom+%26+Jerry&n=Ann&e=ann%2Bweb%40example.com&cm=T%26J&ad=1+Main+St"
+        "&ci=Springfield&st=IL&z=62701&co=USA&ph=555-0100&fx=555-0101&d=Best+shop+ever+"
+        "&k=cats%2C+a%3Db" + separators(16) + "last&c=Law+%26+Order&x=y&");
+    EXPECT_EQ(site, fullSite()) << "a filled site keeps every value";
+}
+
+TEST(RequestBuilder, PlaceholdersGoIntoEmptyFieldsOnly)
+{
+    TempBaseDir dir;
+    SiteRecord site;
+    site.city = " ";          // blanks are not empty
+    site.keys[2] = "third";
+    QString line = "old";
+    const SubmissionRequest r = buildWithFile(dir, "Engine", {"[SITE]", "METHOD=GET"}, A, site, line);
+    ASSERT_TRUE(r.built());
+    EXPECT_EQ(r.body, "") << "placeholders do not depend on the file naming the field";
+
+    SiteRecord expected;
+    expected.title = expected.name = expected.company = expected.address = "None Entered";
+    expected.city = " ";
+    expected.email = "None@Entered";
+    expected.state = expected.country = "NA";
+    expected.zip = "00000";
+    expected.phone = expected.fax = "000-000-0000";
+    expected.keys[0] = A;
+    expected.keys[2] = "third";
+    EXPECT_EQ(site, expected) << "memo, category and key2 to key18 get no placeholder";
+    EXPECT_EQ(line, "No Description Entered");
+}
+
+TEST(RequestBuilder, DescriptionLineFromTheMemo)
+{
+    struct Case { QStringList memo; QString line; QString sent; };
+    const Case cases[] = {
+        {{"a", "b"}, "a b ", "a+b+"},
+        {{""}, " ", "+"},
+        {{}, "No Description Entered", "No+Description+Entered"},
+        {{"x&y"}, "x&y ", "x%26y+"},
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        SiteRecord site;
+        site.desc = c.memo;
+        QString line;
+        const SubmissionRequest r = buildWithFile(dir, "Engine", {"[Fields]", "DESC=d"}, A, site, line);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(site.desc, c.memo);
+        EXPECT_EQ(r.body, "d=" + c.sent + "&");
+    }
+}
+
+TEST(RequestBuilder, CategoryValueByTheSiteCategoryNumber)
+{
+    struct Case { QString category; QStringList entries; QString value; };
+    const Case cases[] = {
+        {"Travel => Agents", {"0=general", "138=agents"}, "agents"},
+        {"Unknown => Text", {"0=general", "138=agents"}, "general"},
+        {"", {"0=general"}, "general"},
+        {"Travel => Agents", {"0=general"}, ""},
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        SiteRecord site;
+        site.category = c.category;
+        const SubmissionRequest r = buildWithFile(dir, QStringList{"[Fields]", "category=cat", "[Categories]"} + c.entries,
+                                                  A, site);
+        EXPECT_EQ(r.categoryValue, c.value) << c.category.toStdString();
+        EXPECT_EQ(r.body, "cat=" + c.value + "&") << "the pair is sent even with an empty value";
+        EXPECT_EQ(site.category, c.category);
+    }
+}
+
+TEST(RequestBuilder, SecondEngineSendsThePlaceholdersOfTheFirst)
+{
+    TempBaseDir dir;
+    SiteRecord site;
+    site.title = "Mine";
+    QString line;
+    const RequestBuilder builder(dir.base());
+    dir.writeLines("data/First.mvz", {"[Fields]", "URL=u"});
+    dir.writeLines("data/Second.mvz", {"[Fields]", "TITLE=t", "EMAIL=e", "KEYWORDS=k"});
+
+    ASSERT_TRUE(builder.build("First", A, site, line).built());
+    // The address changed between engines: the first keyword keeps the old one.
+    const SubmissionRequest second = builder.build("Second", "http://b.com", site, line);
+    ASSERT_TRUE(second.built());
+    EXPECT_EQ(second.body, "t=Mine&e=None%40Entered&k=" + encodedA + separators(17) + "&");
+}
+
+TEST(RequestBuilder, MissingFileEndsEarlyWithItsMessage)
+{
+    for (const QString engine : {"Nowhere", "../outside", "data/../outside", ".", ".."}) {
+        TempBaseDir dir;
+        // Files a careless path would reach.
+        dir.writeLines("outside.mvz", {"[Fields]", "URL=u"});
+        dir.writeLines("data/..mvz", {"[Fields]", "URL=u"});
+        dir.writeLines("data/...mvz", {"[Fields]", "URL=u"});
+        SiteRecord site;
+        QString line = "kept";
+        const SubmissionRequest r = RequestBuilder(dir.base()).build(engine, A, site, line);
+        EXPECT_EQ(r.kind, SubmissionRequest::Kind::DataFileMissing) << engine.toStdString();
+        EXPECT_EQ(r.message, "Data file for " + engine + " missing.");
+        EXPECT_EQ(r.body, "");
+        EXPECT_EQ(site, SiteRecord());
+        EXPECT_EQ(line, "kept");
+    }
+}
+
+TEST(RequestBuilder, EmptyAddressEndsEarlySilentlyBeforeAnyPlaceholder)
+{
+    TempBaseDir dir;
+    SiteRecord site;
+    site.desc = QStringList{"text"};
+    QString line;
+    // The broken count is never reached.
+    const SubmissionRequest r = buildWithFile(dir, "Engine",
+        {"[Fields]", "URL=u", "[ExtraFields]", "extrafields=many"}, "", site, line);
+    EXPECT_EQ(r.kind, SubmissionRequest::Kind::NoAddress);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.body, "");
+    EXPECT_EQ(line, "text ");
+
+    SiteRecord untouched;
+    untouched.desc = QStringList{"text"};
+    EXPECT_EQ(site, untouched);
+
+    site.desc.clear();
+    buildWithFile(dir, "Engine", {"[Fields]", "URL=u"}, "", site, line);
+    EXPECT_EQ(line, "") << "the description placeholder comes only with a request";
+}
+
+TEST(RequestBuilder, BadExtraCountIsAnErrorAfterThePlaceholders)
+{
+    TempBaseDir dir;
+    SiteRecord site;
+    try {
+        buildWithFile(dir, {"[ExtraFields]", "extrafields=3 "}, A, site);
+        FAIL() << "no error";
+    } catch (const MorvexError& e) {
+        EXPECT_EQ(e.message(), "'3 ' is not a valid integer value");
+    }
+    EXPECT_EQ(site.title, "None Entered");
+}
+
+TEST(RequestBuilder, BuiltinQueryReplacesOnlyTheRequestUrl)
+{
+    TempBaseDir dir;
+    SiteRecord site;
+    QString line;
+    const QStringList file{"[Fields]", "URL=url", "[SITE]", "ACTION=http://file.example/add", "METHOD=POST",
+                           "URL=http://file.example/page"};
+    const SubmissionRequest r = buildWithFile(dir, "Lycos Sweden", file, A, site, line);
+    ASSERT_TRUE(r.built());
+    EXPECT_EQ(r.requestUrl, "http://www.lycos.se/cgi-bin/urlSave?url=" + encodedA);
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.enginePageUrl, "http://file.example/page");
+    EXPECT_EQ(r.body, "url=" + encodedA + "&");
+
+    for (const QString engine : {"HotBot ", "hotBot", "Lycos Swedenx"}) {
+        const SubmissionRequest other = buildWithFile(dir, engine, file, A, site, line);
+        EXPECT_EQ(other.requestUrl, "http://file.example/add") << engine.toStdString();
+    }
+}
+
+} // namespace
