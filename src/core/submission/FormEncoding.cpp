@@ -31,9 +31,21 @@ QString encode(const QString& text)
     return QString::fromLatin1(out);
 }
 
-QString pair(const QString& name, const QString& value)
+QString asWritten(const QString& text)
 {
-    return encode(name) + u'=' + encode(value) + u'&';
+    QString out = text;
+    out.replace(u' ', u'+');
+    return out;
+}
+
+QString pair(const QString& fieldName, const QString& siteValue)
+{
+    return asWritten(fieldName) + u'=' + encode(siteValue) + u'&';
+}
+
+QString pairAsWritten(const QString& fieldName, const QString& fileValue)
+{
+    return asWritten(fieldName) + u'=' + asWritten(fileValue) + u'&';
 }
 
 } // namespace FormEncoding

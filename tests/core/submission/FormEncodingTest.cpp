@@ -24,3 +24,10 @@ TEST(FormEncoding, PairEndsInAmpersand)
     EXPECT_EQ(FormEncoding::pair("my field", "a=b"), "my+field=a%3Db&");
     EXPECT_EQ(FormEncoding::pair("", ""), "=&");
 }
+
+TEST(FormEncoding, EngineFileTextKeepsAllButItsBlanks)
+{
+    EXPECT_EQ(FormEncoding::asWritten(" Add%2FUpdate URL+x&y=\u00e9 "), "+Add%2FUpdate+URL+x&y=\u00e9+");
+    EXPECT_EQ(FormEncoding::pair("q[a] b", "Kunst+Kultur"), "q[a]+b=Kunst%2BKultur&") << "the value is the user's";
+    EXPECT_EQ(FormEncoding::pairAsWritten("q[a] b", "Kunst+Kultur 2"), "q[a]+b=Kunst+Kultur+2&");
+}
