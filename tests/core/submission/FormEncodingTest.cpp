@@ -14,6 +14,7 @@ TEST(FormEncoding, EncodesEverythingButLettersDigitsAndFourMarks)
         {"~!'(),;:@#$/", "%7E%21%27%28%29%2C%3B%3A%40%23%24%2F"},
         {"line\r\nnext\t", "line%0D%0Anext%09"},
         {"J\u00f6rg \u20ac5", "J%C3%B6rg+%E2%82%AC5"},
+        {"\U0001F600x\u00e9\u00e9", "%F0%9F%98%80x%C3%A9%C3%A9"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormEncoding::encode(c.text), c.encoded) << c.text.toStdString();
