@@ -15,7 +15,7 @@ struct SubmissionRequest {
 
     Kind kind = Kind::Built;
     QString message;       // DataFileMissing: "Data file for <engine> missing."
-    QString body;          // form-encoded pairs, each ending in "&"; may be empty
+    QString body;          // pairs, each ending in "&"; may be empty (see FormEncoding)
     QString requestUrl;    // SITE ACTION, or the engine's built-in query
     QString method;        // SITE METHOD as written ("POST", "GET", anything)
     QString enginePageUrl; // SITE URL, for the error log
