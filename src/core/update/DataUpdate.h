@@ -67,7 +67,8 @@ public:
     // The extraction step alone, as start() runs it after the download.
     Result extract();
     // Ends a running download as soon as control returns to it (for a dialog
-    // closed meanwhile); start() then reports Aborted.
+    // closed meanwhile); start() then reports Aborted. The object itself must
+    // outlive a running start(): abort, and let start() return first.
     void abort();
     bool isRunning() const { return m_running; }
 
