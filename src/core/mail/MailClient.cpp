@@ -105,6 +105,9 @@ struct MailClient::Transfer {
 
     void onReplyLine(const QByteArray& line)
     {
+        // The goodbye after a failure must not hide the reply that caused it.
+        if (command.toUpper().startsWith("QUIT"))
+            return;
         if (line.size() < 3 || !isDigits(QString::fromLatin1(line.left(3))))
             return;
         const QByteArray text = line.mid(4).trimmed();
