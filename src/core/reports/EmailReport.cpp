@@ -83,6 +83,9 @@ void EmailReport::loadData(const QDateTime& now)
 
 std::optional<QString> EmailReport::send()
 {
+    // A second press while the mail goes out starts nothing.
+    if (m_client.isBusy())
+        return std::nullopt;
     if (m_settings.smtpServer.isEmpty())
         return QStringLiteral("You have not defined an SMTP Server on the Options tab of the main form.");
     if (m_recipient.isEmpty())

@@ -79,7 +79,8 @@ public:
     // "Send": the message to show when the server or the recipient is
     // missing (nothing is sent), else sends the fields as they stand and
     // returns nothing. SMTP failures are thrown as MorvexError, with the
-    // status already showing them.
+    // status already showing them. Pressed again while a mail is being
+    // sent, it does nothing and returns nothing.
     std::optional<QString> send();
     bool isSending() const { return m_client.isBusy(); }
 

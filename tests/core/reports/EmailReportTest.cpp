@@ -131,7 +131,11 @@ TEST(EmailReport, SendsWhatTheWindowHoldsAndShowsEachStep)
     body.prepend("Added by hand");
     report.setBody(body);
 
+    // Send pressed again while the mail goes out changes nothing.
+    std::optional<QString> secondPress = "not pressed";
+    QObject::connect(&report.client(), &MailClient::sending, [&] { secondPress = report.send(); });
     EXPECT_EQ(report.send(), std::nullopt);
+    EXPECT_EQ(secondPress, std::nullopt);
     const std::optional<ReceivedMail> got = server.nextMail();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->recipients, QStringList{"bob@garden.example"});
@@ -146,6 +150,7 @@ TEST(EmailReport, SendsWhatTheWindowHoldsAndShowsEachStep)
     EXPECT_EQ(report.status(), "Connection Closed");
     EXPECT_EQ(report.progress(), 100);
     EXPECT_EQ(shown.beeps, 1);
+    EXPECT_FALSE(server.receivesMail(300)) << "one mail only";
 }
 
 TEST(EmailReport, FailuresShowTheirStatusAndThrow)
