@@ -7,7 +7,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MORVEX_BUILD_DIR:-$here/build}"
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-multimedia-dev libcurl4-openssl-dev
-          libzip-dev zipcmp zipmerge ziptool libgtest-dev libgmock-dev xvfb xauth)
+          libzip-dev zipcmp zipmerge ziptool libgtest-dev libgmock-dev xvfb xauth python3-aiosmtpd)
 
 install_missing() {
   local missing=()
