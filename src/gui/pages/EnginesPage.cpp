@@ -159,6 +159,12 @@ void EnginesPage::showAvailableCount()
     m_availableCaption->setText(QString::number(m_availableList->count()) + QStringLiteral(" Search Engines Available"));
 }
 
+void EnginesPage::onFirstShow()
+{
+    if (m_availableList->count() > 0)
+        m_availableList->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+}
+
 void EnginesPage::showSelectionCount()
 {
     m_availableCaption->setText(QStringLiteral("%1 of %2 items are selected")

@@ -19,6 +19,9 @@ public:
 
     // "<n> Search Engines Available", shown when the tabs are entered.
     void showAvailableCount();
+    // Once, when the window is first shown: the first available engine
+    // becomes the current entry, selecting nothing.
+    void onFirstShow();
     // The run's buttons are disabled while a run is under way.
     void setRunning(bool running);
 
