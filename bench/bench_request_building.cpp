@@ -1,6 +1,9 @@
 // Builds one site's request against 1,000 generated engine definition files
 // and compares the time per request with the time it takes just to read the
-// same files whole, the floor any request building has to pay.
+// same files whole, the floor a first build has to pay. A run keeps one
+// builder, which reads each file once: the second build of the same engines
+// shows what every later site of a run costs. The three are measured in
+// turns, the order changing from round to round, on warmed files.
 #include "core/site/SiteRecord.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
@@ -11,12 +14,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
 constexpr int kEngines = 1000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 QString engineName(int i)
 {
@@ -59,6 +64,43 @@ SiteRecord sampleSite()
     return s;
 }
 
+// Microseconds per engine of one pass.
+struct Times {
+    std::vector<double> us;
+    void add(qint64 ns) { us.push_back(ns / 1000.0 / kEngines); }
+    double min() const { return *std::min_element(us.begin(), us.end()); }
+    double median() const
+    {
+        std::vector<double> v = us;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+// Builds every engine's request once; gives the body bytes.
+qint64 buildAll(const RequestBuilder& builder)
+{
+    const QString url = QStringLiteral("http://www.tj-gardens.example/");
+    qint64 bytes = 0;
+    for (int i = 0; i < kEngines; ++i) {
+        SiteRecord site = sampleSite();
+        QString line;
+        bytes += builder.build(engineName(i), url, site, line).body.size();
+    }
+    return bytes;
+}
+
+qint64 readAll(const QString& base)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < kEngines; ++i) {
+        QFile f(EngineDefinitionFile::pathFor(base, engineName(i)));
+        if (f.open(QIODevice::ReadOnly))
+            bytes += f.readAll().size();
+    }
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,43 +116,51 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    readAll(base); // warm the files
 
-    const RequestBuilder builder(base);
-    const QString url = QStringLiteral("http://www.tj-gardens.example/");
-    qint64 bestBuild = -1, bestRead = -1;
+    Times read, first, cached;
     qint64 bodyBytes = 0, fileBytes = 0;
     for (int round = 0; round < kRounds; ++round) {
         QElapsedTimer t;
-        t.start();
-        bodyBytes = 0;
-        for (int i = 0; i < kEngines; ++i) {
-            SiteRecord site = sampleSite();
-            QString line;
-            bodyBytes += builder.build(engineName(i), url, site, line).body.size();
+        const auto timeRead = [&] {
+            t.start();
+            fileBytes = readAll(base);
+            read.add(t.nsecsElapsed());
+        };
+        const auto timeBuilds = [&] {
+            const RequestBuilder builder(base); // a new run: nothing read yet
+            t.start();
+            bodyBytes = buildAll(builder);
+            first.add(t.nsecsElapsed());
+            t.start();
+            if (buildAll(builder) != bodyBytes) {
+                std::fprintf(stderr, "the second build differs from the first\n");
+                std::exit(1);
+            }
+            cached.add(t.nsecsElapsed());
+        };
+        if (round % 2) {
+            timeBuilds();
+            timeRead();
+        } else {
+            timeRead();
+            timeBuilds();
         }
-        const qint64 build = t.nsecsElapsed();
-
-        t.restart();
-        fileBytes = 0;
-        for (int i = 0; i < kEngines; ++i) {
-            QFile f(EngineDefinitionFile::pathFor(base, engineName(i)));
-            if (f.open(QIODevice::ReadOnly))
-                fileBytes += f.readAll().size();
-        }
-        const qint64 read = t.nsecsElapsed();
-        if (bestBuild < 0 || build < bestBuild)
-            bestBuild = build;
-        if (bestRead < 0 || read < bestRead)
-            bestRead = read;
     }
 
-    const double buildUs = bestBuild / 1000.0 / kEngines;
-    const double readUs = bestRead / 1000.0 / kEngines;
-    std::printf("%d definition files of %lld bytes on average, best of %d rounds\n", kEngines,
+    std::printf("%d definition files of %lld bytes on average, %d rounds taken in turns\n", kEngines,
                 fileBytes / kEngines, kRounds);
-    std::printf("%-34s %10s\n", "", "us per file");
-    std::printf("%-34s %10.1f\n", "build request (read, parse, encode)", buildUs);
-    std::printf("%-34s %10.1f\n", "reference: read the file whole", readUs);
-    std::printf("ratio build / read: %.1f; body %lld bytes per request\n", buildUs / readUs, bodyBytes / kEngines);
+    std::printf("%-44s %12s %12s\n", "us per engine", "min", "median");
+    const auto row = [](const char* what, const Times& x) {
+        std::printf("%-44s %12.2f %12.2f\n", what, x.min(), x.median());
+    };
+    row("first build (find, read, parse, encode)", first);
+    row("reference: read the file whole", read);
+    row("build again, same builder (from its cache)", cached);
+    std::printf("ratio first build / read:  min %.2f, median %.2f\n", first.min() / read.min(),
+                first.median() / read.median());
+    std::printf("ratio cached / first build: min %.2f, median %.2f\n", cached.min() / first.min(),
+                cached.median() / first.median());
+    std::printf("body %lld bytes per request\n", bodyBytes / kEngines);
     return 0;
 }

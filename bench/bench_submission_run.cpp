@@ -1,21 +1,23 @@
 // One site submitted to 1,000 generated engines through the real main window
 // (offscreen) against a loopback server, beside the same 1,000 requests sent
 // by a bare libcurl loop in the same process.
-#include "gui/legacy/submitUnit.h"
-#include "gui/widgets/SortedListWidget.h"
+#include "core/catalogue/EngineSelection.h"
+#include "core/site/CurrentSite.h"
+#include "core/site/SiteQueue.h"
+#include "gui/MainWindow.h"
 #include "gui/UiServices.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <curl/curl.h>
 
 namespace {
@@ -34,6 +36,18 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
+}
+
+// A part of the window by its objectName; the benchmark cannot run without it.
+template <typename T>
+T& part(const QObject& window, const char* name)
+{
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found) {
+        std::fprintf(stderr, "no %s in the main window\n", name);
+        std::exit(1);
+    }
+    return *found;
 }
 
 size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
@@ -96,18 +110,20 @@ int main(int argc, char** argv)
     double runRate = 0;
     QByteArray body;
     {
-        TForm1 window;
-        window.url1->setEditText(QStringLiteral("http://"));
-        window.url2->setText(QStringLiteral("www.example.com"));
-        window.recomputeUrl();
-        window.title->setText(QStringLiteral("Example Site"));
-        window.timeoutcb->setEditText(QStringLiteral("60"));
-        window.ListBox2->setItems(engines);
-        window.ListBox3->setItems(engines);
-        window.ListBox4->setItems({QStringLiteral("http://www.example.com")});
+        MainWindow window;
+        CurrentSite& site = part<CurrentSite>(window, "currentSite");
+        SiteRecord record = site.record();
+        record.forward = QStringLiteral("http://");
+        record.url = QStringLiteral("www.example.com");
+        record.title = QStringLiteral("Example Site");
+        site.setRecord(record);
+        site.recomputeFullUrl();
+        part<QComboBox>(window, "timeOutBox").setEditText(QStringLiteral("60"));
+        part<EngineSelection>(window, "engineSelection").setChosen(engines); // the run queue follows
+        part<SiteQueue>(window, "siteQueue").setSites({QStringLiteral("http://www.example.com")});
         QElapsedTimer t;
         t.start();
-        window.BitBtn1->click();
+        part<QPushButton>(window, "submitButton").click();
         runRate = Engines / (std::max<qint64>(t.elapsed(), 1) / 1000.0);
         if (server.requestCount() != Engines)
             std::fprintf(stderr, "only %d requests arrived\n", server.requestCount());

@@ -1,10 +1,9 @@
-#include "gui/SplashScreen.h"
-#include "gui/legacy/submitUnit.h"
 #include "core/io/MorvexError.h"
+#include "gui/MainWindow.h"
+#include "gui/SplashScreen.h"
 #include "gui/UiServices.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -33,19 +32,18 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    splashfrm = new Tsplashfrm;
-    splashfrm->show();
-    splashfrm->repaint();
+    auto* splash = new SplashScreen;
+    splash->show();
+    splash->repaint();
     QApplication::processEvents();
 
-    TForm1 form;
-    while (splashfrm->SplashActive)
+    MainWindow window;
+    while (splash->isActive())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    delete splashfrm;
-    splashfrm = nullptr;
+    delete splash;
 
-    if (QScreen* screen = form.screen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
-    form.show();
+    if (QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.show();
     return app.exec();
 }

@@ -1,8 +1,9 @@
 #include "gui/ErrorLogWindow.h"
 
-#include "gui/Guarded.h"
 #include "core/submission/ErrorLog.h"
-#include "gui/legacy/submitUnit.h"
+#include "gui/Guarded.h"
+#include "gui/HelpTopics.h"
+#include "gui/widgets/FormHelpers.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -10,52 +11,50 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tlogview* logview = nullptr;
-
-void clearErrorLog(QWidget* parent, QListWidget* list)
+void ErrorLogWindow::clearLog(QWidget* parent, ErrorLogWindow* window)
 {
     ErrorLog::clear();
-    if (list)
-        list->clear();
+    if (window)
+        window->m_lines->clear();
     UiServices::instance().showMessage(parent, QStringLiteral("Error Log Cleared"));
 }
 
-Tlogview::Tlogview(QWidget* parent)
+ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("logview"));
+    setObjectName(QStringLiteral("errorLogWindow"));
     setWindowTitle(QStringLiteral("Morvex Error Log"));
     resize(572, 365);
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     auto* layout = new QVBoxLayout(this);
-    lTrace = new QListWidget(this);
-    lTrace->setObjectName(QStringLiteral("lTrace"));
-    lTrace->setAccessibleName(QStringLiteral("Error log"));
-    lTrace->setToolTip(QStringLiteral("Click the View Error Log Button to see the error log."));
-    setHelpTopic(lTrace, 1017);
-    layout->addWidget(lTrace, 1);
+    m_lines = new QListWidget(this);
+    m_lines->setObjectName(QStringLiteral("errorLogList"));
+    m_lines->setAccessibleName(QStringLiteral("Error log"));
+    FormHelpers::setHint(m_lines, QStringLiteral("Click the View Error Log Button to see the error log."));
+    HelpTopics::set(m_lines, 1017);
+    layout->addWidget(m_lines, 1);
     auto* row = new QHBoxLayout;
-    BitBtn8 = new QPushButton(QStringLiteral("Clear Error Log"), this);
-    BitBtn8->setObjectName(QStringLiteral("BitBtn8"));
-    BitBtn8->setToolTip(QStringLiteral("Delete Morvex ErrorLog File."));
-    setHelpTopic(BitBtn8, 1017);
-    BitBtn1 = new QPushButton(QStringLiteral("Close"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    m_clearButton = new QPushButton(QStringLiteral("Clear Error Log"), this);
+    m_clearButton->setObjectName(QStringLiteral("clearErrorLogButton"));
+    FormHelpers::setHint(m_clearButton, QStringLiteral("Delete Morvex ErrorLog File."));
+    HelpTopics::set(m_clearButton, 1017);
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
     row->addStretch(1);
-    row->addWidget(BitBtn8);
-    row->addWidget(BitBtn1);
+    row->addWidget(m_clearButton);
+    row->addWidget(m_closeButton);
     layout->addLayout(row);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tlogview::BitBtn1Click);
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn8Click(); }); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(m_clearButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { clearLog(); }); });
 }
 
-void Tlogview::BitBtn1Click()
+void ErrorLogWindow::showLog()
 {
-    hide();
+    m_lines->addItems(ErrorLog::lines());
 }
 
-void Tlogview::BitBtn8Click()
+void ErrorLogWindow::clearLog()
 {
-    clearErrorLog(this, lTrace);
+    clearLog(this, this);
 }

@@ -6,23 +6,23 @@ class QListWidget;
 class QPushButton;
 
 // "Morvex Error Log": the lines of error.log. Closing it only hides it.
-class Tlogview : public QWidget {
+class ErrorLogWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tlogview(QWidget* parent = nullptr);
+    explicit ErrorLogWindow(QWidget* parent = nullptr);
 
-    QListWidget* lTrace = nullptr;
-    QPushButton* BitBtn8 = nullptr; // "Clear Error Log"
-    QPushButton* BitBtn1 = nullptr; // "Close"
+    // Shows the log's lines.
+    void showLog();
+    // Rewrites the log with its heading, empties the list and tells the user.
+    void clearLog();
 
-    void BitBtn1Click();
-    void BitBtn8Click();
+    // Rewrites error.log with its heading, empties the window's list when
+    // there is one and tells the user. Throws MorvexError when the log cannot
+    // be written, before anything else happens.
+    static void clearLog(QWidget* parent, ErrorLogWindow* window);
+
+private:
+    QListWidget* m_lines = nullptr;
+    QPushButton* m_clearButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
-
-// The viewer opened last; "Clear Error Log" on the Options tab empties its list.
-extern Tlogview* logview;
-
-// Rewrites error.log with its heading, empties the list when there is one and
-// tells the user. Throws MorvexError when the log cannot be written, before
-// anything else happens.
-void clearErrorLog(QWidget* parent, QListWidget* list);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
-
+#include <QStringDecoder>
 #include <QTextBrowser>
+#include <QWidget>
 
 class QPushButton;
 class LinesEdit;
@@ -25,17 +25,22 @@ private:
 
 // "HTTP Responses": the last answer of the submission run, rendered, with the
 // received text below it. Closing it only hides it.
-class Tdebugfrm : public QWidget {
+class ResponseTraceWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tdebugfrm(QWidget* parent = nullptr);
+    explicit ResponseTraceWindow(QWidget* parent = nullptr);
 
-    ResponseView* HTML1 = nullptr; // renders HTML only: nothing in it runs
-    LinesEdit* debuglist = nullptr;
-    QPushButton* Button1 = nullptr; // "Close"
+    // An answer begins: the title names its engine.
+    void beginAnswer(const QString& engine);
+    // A piece of the answer arrives; its lines are added to the received text.
+    void appendAnswer(const QByteArray& piece);
+    // The answer has ended: the received text is saved to the file, which is
+    // then shown, and the received text is emptied for the next answer.
+    void showAnswer(const QString& file);
 
-    void Button1Click();
+private:
+    ResponseView* m_view = nullptr; // renders HTML only: nothing in it runs
+    LinesEdit* m_received = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
-
-// The window last opened by the About box's "&Debug"; the one the run feeds.
-extern Tdebugfrm* debugfrm;

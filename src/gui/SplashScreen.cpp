@@ -6,12 +6,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-Tsplashfrm* splashfrm = nullptr;
-
-Tsplashfrm::Tsplashfrm(QWidget* parent)
+SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("splashfrm"));
+    setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Morvex"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -23,20 +21,8 @@ Tsplashfrm::Tsplashfrm(QWidget* parent)
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    splashtimer = new QTimer(this);
-    splashtimer->setSingleShot(true);
-    splashtimer->setInterval(1800);
-    connect(splashtimer, &QTimer::timeout, this, &Tsplashfrm::splashtimerTimer);
-    FormCreate();
-    splashtimer->start();
-}
-
-void Tsplashfrm::FormCreate()
-{
-    SplashActive = true;
-}
-
-void Tsplashfrm::splashtimerTimer()
-{
-    SplashActive = false;
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(1800);
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_active = false; });
+    m_timer.start();
 }

@@ -5,16 +5,14 @@
 
 // The borderless start-up picture. It stays active for 1800 ms from its
 // creation; program start waits for that before freeing it.
-class Tsplashfrm : public QWidget {
+class SplashScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit Tsplashfrm(QWidget* parent = nullptr);
+    explicit SplashScreen(QWidget* parent = nullptr);
 
-    bool SplashActive = false;
-    QTimer* splashtimer = nullptr;
+    bool isActive() const { return m_active; }
 
-    void FormCreate();
-    void splashtimerTimer();
+private:
+    QTimer m_timer;
+    bool m_active = true;
 };
-
-extern Tsplashfrm* splashfrm;

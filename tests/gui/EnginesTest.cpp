@@ -1,8 +1,10 @@
 // The Engines tab and the Sites to Submit list, driven on the real main window.
 
 #include "MainWindowFixture.h"
-#include "gui/widgets/SortedListWidget.h"
+#include "gui/HelpTopics.h"
+#include "gui/pages/SubmitPage.h"
 #include "gui/widgets/SevenSegmentCounter.h"
+#include "gui/widgets/SortedListWidget.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -66,15 +69,33 @@ protected:
                 list->item(i)->setSelected(true);
     }
 
+    SortedListWidget* availableList() const { return ui<SortedListWidget>("availableList"); }
+    SortedListWidget* chosenList() const { return ui<SortedListWidget>("chosenList"); }
+    SortedListWidget* siteList() const { return ui<SortedListWidget>("siteList"); }
+    QLabel* chosenCaption() const { return ui<QLabel>("chosenCaption"); }
+    QTabWidget* tabs() const { return ui<QTabWidget>("tabs"); }
+    QPushButton* button(const char* name) const { return ui<QPushButton>(name); }
+    QComboBox* siteBox() const { return ui<QComboBox>("siteBox"); }
+    int queueCount() const { return ui<SevenSegmentCounter>("engineQueueCount")->value(); }
+    QString queueCaption() const { return ui<QLabel>("engineQueueCaption")->text(); }
+
     // Engines to Submit, its copy on the Submit tab and the count label agree.
-    void expectChosen(const QStringList& engines)
+    void expectChosen(const QStringList& expected)
     {
-        EXPECT_EQ(form->ListBox2->items(), engines);
-        EXPECT_EQ(form->ListBox3->items(), engines);
-        EXPECT_EQ(form->Label3->text(), QString::number(engines.size()) + " Engines to be submitted");
+        EXPECT_EQ(engines().chosen(), expected);
+        EXPECT_EQ(chosenList()->items(), expected);
+        EXPECT_EQ(ui<SortedListWidget>("engineQueue")->items(), expected);
+        EXPECT_EQ(chosenCaption()->text(), QString::number(expected.size()) + " Engines to be submitted");
     }
 
-    TForm1* form = nullptr;
+    // The sites listed on the Submit tab, in the model and on screen.
+    void expectSites(const QStringList& listed)
+    {
+        EXPECT_EQ(sites().sites(), listed);
+        EXPECT_EQ(siteList()->items(), listed);
+    }
+
+    MainWindow* form = nullptr;
 };
 
 const QStringList kCatalogue = {"Alta Vista", "Excite", "Lycos", "lycos", "Yahoo"};
@@ -88,16 +109,16 @@ TEST_F(EnginesTest, ControlsCarryTheirNamesCaptionsAndHints)
         const char* hint;
     };
     const Row rows[] = {
-        {"TransparentButton4", "Save", "After you have selected engines you wish to submit to, move them to the Engines to submit list and click here to save that engine list for future use."},
-        {"TransparentButton3", "Load", "Load an engine list you have preciously saved."},
-        {"Button1", "Move Selected", "Moves selected Available engines to the Engines to submit window."},
-        {"Button2", "Select All Engines", "Selects ALL available engines"},
-        {"BitBtn5", "Major Engines", "Selects only major engines"},
-        {"Button3", "Clear All", "Clears Engines to submit window."},
-        {"siestosubmitaddb", "Add", nullptr},
-        {"TransparentButton1", "Remove", nullptr},
-        {"BitBtn9", "Load List", nullptr},
-        {"BitBtn10", "Save List", nullptr},
+        {"saveEngineListButton", "Save", "After you have selected engines you wish to submit to, move them to the Engines to submit list and click here to save that engine list for future use."},
+        {"loadEngineListButton", "Load", "Load an engine list you have preciously saved."},
+        {"moveSelectedButton", "Move Selected", "Moves selected Available engines to the Engines to submit window."},
+        {"selectAllButton", "Select All Engines", "Selects ALL available engines"},
+        {"majorEnginesButton", "Major Engines", "Selects only major engines"},
+        {"clearChosenButton", "Clear All", "Clears Engines to submit window."},
+        {"addSiteButton", "Add", nullptr},
+        {"removeSiteButton", "Remove", nullptr},
+        {"loadSiteListButton", "Load List", nullptr},
+        {"saveSiteListButton", "Save List", nullptr},
     };
     for (const Row& r : rows) {
         auto* b = form->findChild<QPushButton*>(r.name);
@@ -106,12 +127,12 @@ TEST_F(EnginesTest, ControlsCarryTheirNamesCaptionsAndHints)
         if (r.hint)
             EXPECT_EQ(b->toolTip(), r.hint);
         EXPECT_FALSE(b->toolTip().isEmpty()) << r.name;
-        EXPECT_GT(TForm1::helpTopicOf(b), 0) << r.name;
+        EXPECT_GT(HelpTopics::of(b), 0) << r.name;
         EXPECT_FALSE(b->accessibleName().isEmpty()) << r.name;
     }
     // Save, Load, Move Selected, Select All Engines, Major Engines, Clear All, left to right.
     std::vector<QPushButton*> inRow;
-    for (auto* b : form->enginesButtonRow->findChildren<QPushButton*>())
+    for (auto* b : ui("enginesButtonRow")->findChildren<QPushButton*>())
         inRow.push_back(b);
     std::sort(inRow.begin(), inRow.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     QStringList order;
@@ -124,94 +145,94 @@ TEST_F(EnginesTest, MoveSelectedAddsOnlyNamesNotChosenCountingLetterCase)
 {
     makeForm(kCatalogue);
     // Nothing selected: nothing added, yet the queue and label are remade.
-    form->Button1->click();
+    button("moveSelectedButton")->click();
     expectChosen({});
 
-    select(form->ListBox1, {"Lycos"});
-    form->Button1->click();
-    select(form->ListBox1, {"Lycos", "lycos", "Yahoo"});
-    form->Button1->click();
+    select(availableList(), {"Lycos"});
+    button("moveSelectedButton")->click();
+    select(availableList(), {"Lycos", "lycos", "Yahoo"});
+    button("moveSelectedButton")->click();
     expectChosen({"Lycos", "lycos", "Yahoo"});
     // The Available selection stays; the Submit tab is left alone.
-    EXPECT_EQ(selectedTexts(form->ListBox1), (QStringList{"Lycos", "lycos", "Yahoo"}));
-    EXPECT_EQ(form->ledn1->value(), 0);
-    EXPECT_EQ(form->Label2->text(), "Engines to Submit");
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet1);
+    EXPECT_EQ(selectedTexts(availableList()), (QStringList{"Lycos", "lycos", "Yahoo"}));
+    EXPECT_EQ(queueCount(), 0);
+    EXPECT_EQ(queueCaption(), "Engines to Submit");
+    EXPECT_EQ(tabs()->currentWidget(), ui("siteDataPage"));
 
-    EXPECT_TRUE(form->EngineSelected("Lycos"));
-    EXPECT_TRUE(form->EngineSelected("lycos"));
-    EXPECT_FALSE(form->EngineSelected("LYCOS"));
-    EXPECT_FALSE(form->EngineSelected("Lycos "));
+    EXPECT_TRUE(engines().contains("Lycos"));
+    EXPECT_TRUE(engines().contains("lycos"));
+    EXPECT_FALSE(engines().contains("LYCOS"));
+    EXPECT_FALSE(engines().contains("Lycos "));
 }
 
 TEST_F(EnginesTest, DoubleClickAndDropOnEnginesToSubmitMoveTheSelection)
 {
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    tabs()->setCurrentWidget(ui("enginesPage"));
 
     // The double click's first click selects the entry under the mouse.
-    QTest::mouseDClick(form->ListBox1->viewport(), Qt::LeftButton, {}, centreOf(form->ListBox1, 1));
+    QTest::mouseDClick(availableList()->viewport(), Qt::LeftButton, {}, centreOf(availableList(), 1));
     expectChosen({"Excite"});
 
-    select(form->ListBox1, {"Alta Vista", "Excite"});
-    EXPECT_TRUE(dragOnto(form->ListBox2, form->ListBox1, {5, 5}, true));
+    select(availableList(), {"Alta Vista", "Excite"});
+    EXPECT_TRUE(dragOnto(chosenList(), availableList(), {5, 5}, true));
     expectChosen({"Alta Vista", "Excite"});
 }
 
 TEST_F(EnginesTest, SelectionCountShowsSelectedOfAll)
 {
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
-    QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, centreOf(form->ListBox1, 0));
-    QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(form->ListBox1, 3));
-    EXPECT_EQ(form->label1->text(), "2 of 5 items are selected");
+    tabs()->setCurrentWidget(ui("enginesPage"));
+    QTest::mouseClick(availableList()->viewport(), Qt::LeftButton, {}, centreOf(availableList(), 0));
+    QTest::mouseClick(availableList()->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(availableList(), 3));
+    EXPECT_EQ(ui<QLabel>("availableCaption")->text(), "2 of 5 items are selected");
 }
 
 TEST_F(EnginesTest, SelectAllCopiesDuplicatesAndSwitchesToSubmitWithoutTabChange)
 {
     makeForm({"Excite", "Yahoo"}, {"Yahoo", "Zeal"});
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    tabs()->setCurrentWidget(ui("enginesPage"));
     // The user's tab change would copy this address into the site box.
-    form->url->setText("http://example.com");
-    form->Button2->click();
+    site().setFullUrl("http://example.com");
+    button("selectAllButton")->click();
 
     expectChosen({"Excite", "Yahoo", "Yahoo", "Zeal"});
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet3);
-    EXPECT_EQ(form->ledn1->value(), 4);
-    EXPECT_EQ(form->Label2->text(), "Engines to Submit:");
-    EXPECT_EQ(form->sitestosubmitcb->currentText(), "");
+    EXPECT_EQ(tabs()->currentWidget(), ui("submitPage"));
+    EXPECT_EQ(queueCount(), 4);
+    EXPECT_EQ(queueCaption(), "Engines to Submit:");
+    EXPECT_EQ(siteBox()->currentText(), "");
 }
 
 TEST_F(EnginesTest, MajorEnginesAfterSelectAllLeavesTheNineSortedOnTheEnginesTab)
 {
     makeForm(kCatalogue);
-    form->Button2->click();
-    form->switchTabByProgram(form->TabSheet2);
-    form->BitBtn5->click();
+    button("selectAllButton")->click();
+    form->switchTabByProgram(ui("enginesPage"));
+    button("majorEnginesButton")->click();
 
     expectChosen({"Alta Vista", "AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos", "Morvex Search",
         "Webcrawler", "Yahoo"});
-    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet2);
-    EXPECT_EQ(form->ledn1->value(), 9);
-    EXPECT_EQ(form->Label2->text(), "Engines to Submit:");
+    EXPECT_EQ(tabs()->currentWidget(), ui("enginesPage"));
+    EXPECT_EQ(queueCount(), 9);
+    EXPECT_EQ(queueCaption(), "Engines to Submit:");
 
-    form->Button3->click();
+    button("clearChosenButton")->click();
     expectChosen({});
 }
 
 TEST_F(EnginesTest, DoubleClickOnEnginesToSubmitRemovesTheEntry)
 {
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    tabs()->setCurrentWidget(ui("enginesPage"));
     // On an empty list only the label changes.
-    QTest::mouseDClick(form->ListBox2->viewport(), Qt::LeftButton, {}, {5, 5});
+    QTest::mouseDClick(chosenList()->viewport(), Qt::LeftButton, {}, {5, 5});
     expectChosen({});
 
-    form->Button2->click();
-    form->switchTabByProgram(form->TabSheet2);
-    QTest::mouseDClick(form->ListBox2->viewport(), Qt::LeftButton, {}, centreOf(form->ListBox2, 1));
+    button("selectAllButton")->click();
+    form->switchTabByProgram(ui("enginesPage"));
+    QTest::mouseDClick(chosenList()->viewport(), Qt::LeftButton, {}, centreOf(chosenList(), 1));
     expectChosen({"Alta Vista", "Lycos", "lycos", "Yahoo"});
-    EXPECT_TRUE(form->ListBox2->selectedItems().isEmpty());
+    EXPECT_TRUE(chosenList()->selectedItems().isEmpty());
 }
 
 // Dragging an engine back onto Available Engines: the entry that took its
@@ -231,53 +252,58 @@ TEST_F(EnginesTest, DragBackRemovesTheSelectedEngineAndSelectsTheNext)
         {{"Excite", "Lycos"}, -1, {"Excite", "Lycos"}, {}},
     };
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    tabs()->setCurrentWidget(ui("enginesPage"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selectedRow);
-        form->ListBox2->setItems(c.chosen);
-        form->Label3->setText("stale");
+        engines().setChosen(c.chosen);
+        // Shows whether the drop wrote the caption afresh.
+        chosenCaption()->setText("stale");
         if (c.selectedRow >= 0)
-            form->ListBox2->setCurrentRow(c.selectedRow);
-        EXPECT_TRUE(dragOnto(form->ListBox1, form->ListBox2, centreOf(form->ListBox1, 0), true));
+            chosenList()->setCurrentRow(c.selectedRow);
+        EXPECT_TRUE(dragOnto(availableList(), chosenList(), centreOf(availableList(), 0), true));
         expectChosen(c.left);
-        EXPECT_EQ(selectedTexts(form->ListBox2), c.selectedAfter);
-        EXPECT_EQ(form->ListBox1->items(), kCatalogue);
+        EXPECT_EQ(selectedTexts(chosenList()), c.selectedAfter);
+        EXPECT_EQ(availableList()->items(), kCatalogue);
     }
 }
 
 TEST_F(EnginesTest, DropOnTheListItStartedFromIsRefused)
 {
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
-    form->ListBox2->setItems({"Excite", "Lycos"});
-    form->ListBox2->setCurrentRow(0);
-    select(form->ListBox1, {"Yahoo"});
+    tabs()->setCurrentWidget(ui("enginesPage"));
+    engines().setChosen({"Excite", "Lycos"});
+    chosenList()->setCurrentRow(0);
+    select(availableList(), {"Yahoo"});
+    const QString caption = chosenCaption()->text();
+    QSignalSpy chosenChanges(&engines(), &EngineSelection::chosenChanged);
 
-    EXPECT_FALSE(dragOnto(form->ListBox2, form->ListBox2, centreOf(form->ListBox2, 1), true));
-    EXPECT_FALSE(dragOnto(form->ListBox1, form->ListBox1, centreOf(form->ListBox1, 1), true));
-    EXPECT_EQ(form->ListBox2->items(), (QStringList{"Excite", "Lycos"}));
-    EXPECT_EQ(form->Label3->text(), "Engines to Submit");
+    EXPECT_FALSE(dragOnto(chosenList(), chosenList(), centreOf(chosenList(), 1), true));
+    EXPECT_FALSE(dragOnto(availableList(), availableList(), centreOf(availableList(), 1), true));
+    EXPECT_EQ(engines().chosen(), (QStringList{"Excite", "Lycos"}));
+    EXPECT_EQ(chosenList()->items(), (QStringList{"Excite", "Lycos"}));
+    EXPECT_EQ(chosenChanges.count(), 0);
+    EXPECT_EQ(chosenCaption()->text(), caption);
 }
 
 TEST_F(EnginesTest, DragFromEnginesToSubmitFramesTheAvailableEntryUnderTheMouse)
 {
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
-    form->ListBox2->setItems({"Excite"});
-    auto* frame = form->ListBox1->viewport()->findChild<QWidget*>("dropFocusFrame");
+    tabs()->setCurrentWidget(ui("enginesPage"));
+    engines().setChosen({"Excite"});
+    auto* frame = availableList()->viewport()->findChild<QWidget*>("dropFocusFrame");
     ASSERT_NE(frame, nullptr);
 
-    EXPECT_TRUE(dragOnto(form->ListBox1, form->ListBox2, centreOf(form->ListBox1, 3), false));
+    EXPECT_TRUE(dragOnto(availableList(), chosenList(), centreOf(availableList(), 3), false));
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->geometry(), form->ListBox1->visualItemRect(form->ListBox1->item(3)));
-    EXPECT_TRUE(form->ListBox1->selectedItems().isEmpty());
+    EXPECT_EQ(frame->geometry(), availableList()->visualItemRect(availableList()->item(3)));
+    EXPECT_TRUE(availableList()->selectedItems().isEmpty());
 
     QDragLeaveEvent leave;
-    QCoreApplication::sendEvent(form->ListBox1->viewport(), &leave);
+    QCoreApplication::sendEvent(availableList()->viewport(), &leave);
     EXPECT_FALSE(frame->isVisible());
 
     // A drag from Available Engines over Engines to Submit draws no frame.
-    EXPECT_TRUE(dragOnto(form->ListBox2, form->ListBox1, centreOf(form->ListBox2, 0), false));
+    EXPECT_TRUE(dragOnto(chosenList(), availableList(), centreOf(chosenList(), 0), false));
     EXPECT_FALSE(frame->isVisible());
 }
 
@@ -286,32 +312,34 @@ TEST_F(EnginesTest, DragFromEnginesToSubmitFramesTheAvailableEntryUnderTheMouse)
 TEST_F(EnginesTest, DragStartsOnMovementFromANonEmptyList)
 {
     makeForm(kCatalogue);
-    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    tabs()->setCurrentWidget(ui("enginesPage"));
     auto drags = [](SortedListWidget* l) { return l->findChildren<QDrag*>().size(); };
     const QPoint far(0, 3 * QApplication::startDragDistance());
+    SortedListWidget* available = availableList();
+    SortedListWidget* chosen = chosenList();
 
     // A click selects and starts nothing.
-    QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, centreOf(form->ListBox1, 2));
-    EXPECT_EQ(selectedTexts(form->ListBox1), QStringList{"Lycos"});
-    EXPECT_EQ(drags(form->ListBox1), 0);
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, centreOf(available, 2));
+    EXPECT_EQ(selectedTexts(available), QStringList{"Lycos"});
+    EXPECT_EQ(drags(available), 0);
 
-    QTest::mousePress(form->ListBox1->viewport(), Qt::LeftButton, {}, centreOf(form->ListBox1, 0));
-    EXPECT_EQ(drags(form->ListBox1), 0);
-    QTest::mouseMove(form->ListBox1->viewport(), centreOf(form->ListBox1, 0) + far);
-    EXPECT_EQ(drags(form->ListBox1), 1);
-    QTest::mouseRelease(form->ListBox1->viewport(), Qt::LeftButton, {}, centreOf(form->ListBox1, 0) + far);
+    QTest::mousePress(available->viewport(), Qt::LeftButton, {}, centreOf(available, 0));
+    EXPECT_EQ(drags(available), 0);
+    QTest::mouseMove(available->viewport(), centreOf(available, 0) + far);
+    EXPECT_EQ(drags(available), 1);
+    QTest::mouseRelease(available->viewport(), Qt::LeftButton, {}, centreOf(available, 0) + far);
 
-    QTest::mousePress(form->ListBox2->viewport(), Qt::LeftButton, {}, {5, 5});
-    QTest::mouseMove(form->ListBox2->viewport(), QPoint(5, 5) + far);
-    QTest::mouseRelease(form->ListBox2->viewport(), Qt::LeftButton, {}, QPoint(5, 5) + far);
-    EXPECT_EQ(drags(form->ListBox2), 0);
+    QTest::mousePress(chosen->viewport(), Qt::LeftButton, {}, {5, 5});
+    QTest::mouseMove(chosen->viewport(), QPoint(5, 5) + far);
+    QTest::mouseRelease(chosen->viewport(), Qt::LeftButton, {}, QPoint(5, 5) + far);
+    EXPECT_EQ(drags(chosen), 0);
 }
 
 TEST_F(EnginesTest, SaveAndLoadAreRefusedWithTheirMessages)
 {
     makeForm(kCatalogue);
-    form->TransparentButton4->click();
-    form->TransparentButton3->click();
+    button("saveEngineListButton")->click();
+    button("loadEngineListButton")->click();
     EXPECT_EQ(services.texts(),
         (QStringList{"You must select engines and move them to the engines to submit list before saving.  Whichever "
                      "engines are in the Engines to Submit list will be saved.",
@@ -319,9 +347,9 @@ TEST_F(EnginesTest, SaveAndLoadAreRefusedWithTheirMessages)
 
     services.messages.clear();
     dir.writeLines("sites/englist.mvz", {"Mine"});
-    form->BitBtn5->click();
-    form->TransparentButton4->click();
-    form->TransparentButton3->click();
+    button("majorEnginesButton")->click();
+    button("saveEngineListButton")->click();
+    button("loadEngineListButton")->click();
     EXPECT_TRUE(services.messages.empty());
 }
 
@@ -340,13 +368,14 @@ TEST_F(EnginesTest, EnteringTheSubmitTabListsTheSiteDataAddressOnce)
         {"http://example.com", {"http://example.com"}},
     };
     makeForm(kCatalogue);
+    auto* submitPage = find<SubmitPage>(window.get(), "submitPage");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        form->ListBox4->clear();
-        form->url->setText(c.address);
-        form->TabSheet3Enter();
-        form->TabSheet3Enter();
-        EXPECT_EQ(form->ListBox4->items(), c.listed);
+        sites().setSites({});
+        site().setFullUrl(c.address);
+        submitPage->onEntered();
+        submitPage->onEntered();
+        expectSites(c.listed);
     }
 }
 
@@ -355,84 +384,90 @@ TEST_F(EnginesTest, FocusMovingIntoTheSubmitTabAddsTheAddress)
     makeForm(kCatalogue);
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    form->url1->setEditText("https://");
-    form->url2->setFocus();
-    QTest::keyClicks(form->url2, "Example.com");
-    form->ListBox4->add("https://example.com");
+    ui<QComboBox>("schemeBox")->setCurrentText("https://");
+    auto* address = ui<QLineEdit>("webPageEdit");
+    address->setFocus();
+    QTest::keyClicks(address, "Example.com");
+    sites().add("https://example.com");
 
     // Leaving the address field takes the full address; the tab switch moves
     // the focus onto the Submit page.
-    form->PageControl1->setCurrentWidget(form->TabSheet3);
-    ASSERT_TRUE(form->TabSheet3->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(form->ListBox4->items(), (QStringList{"https://example.com", "https://Example.com"}));
+    tabs()->setCurrentWidget(ui("submitPage"));
+    ASSERT_TRUE(ui("submitPage")->isAncestorOf(QApplication::focusWidget()));
+    expectSites({"https://example.com", "https://Example.com"});
 }
 
 TEST_F(EnginesTest, AddTakesTheSiteBoxTextUnlessAlreadyListed)
 {
     makeForm(kCatalogue);
-    form->siestosubmitaddb->click(); // empty box text: nothing
-    EXPECT_EQ(form->ListBox4->count(), 0);
+    button("addSiteButton")->click(); // empty box text: nothing
+    expectSites({});
 
     for (const char* text : {"http://b.com", "http://", "http://B.com", "http://b.com", "http://a.com"}) {
-        form->sitestosubmitcb->setEditText(text);
-        form->siestosubmitaddb->click();
+        siteBox()->setEditText(text);
+        button("addSiteButton")->click();
     }
-    EXPECT_EQ(form->ListBox4->items(), (QStringList{"http://", "http://a.com", "http://b.com", "http://B.com"}));
-    EXPECT_TRUE(form->SiteListed("http://B.com"));
-    EXPECT_FALSE(form->SiteListed("HTTP://b.com"));
+    expectSites({"http://", "http://a.com", "http://b.com", "http://B.com"});
+    EXPECT_TRUE(sites().contains("http://B.com"));
+    EXPECT_FALSE(sites().contains("HTTP://b.com"));
 }
 
 TEST_F(EnginesTest, RemoveNeedsASelection)
 {
     makeForm(kCatalogue);
-    form->TransparentButton1->click();
+    button("removeSiteButton")->click();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].kind, "box");
     EXPECT_EQ(services.messages[0].title, "Attention!");
     EXPECT_EQ(services.messages[0].text, "You must first select an entry.");
 
-    form->ListBox4->setItems({"http://a.com", "http://b.com", "http://c.com"});
-    form->ListBox4->setCurrentRow(1);
-    form->TransparentButton1->click();
-    EXPECT_EQ(form->ListBox4->items(), (QStringList{"http://a.com", "http://c.com"}));
-    EXPECT_TRUE(form->ListBox4->selectedItems().isEmpty());
-    form->TransparentButton1->click();
+    sites().setSites({"http://a.com", "http://b.com", "http://c.com"});
+    siteList()->setCurrentRow(1);
+    button("removeSiteButton")->click();
+    expectSites({"http://a.com", "http://c.com"});
+    EXPECT_TRUE(siteList()->selectedItems().isEmpty());
+    button("removeSiteButton")->click();
     EXPECT_EQ(services.messages.size(), 2u);
-    EXPECT_EQ(form->ListBox4->count(), 2);
+    expectSites({"http://a.com", "http://c.com"});
 }
 
 TEST_F(EnginesTest, SiteBoxTakesItsChoicesFromTheSavedAddressesOnEntering)
 {
     makeForm(kCatalogue);
-    form->sitestosubmitcb->setEditText("http://kept.com");
-    form->sitestosubmitcbEnter(); // no saved addresses: no choices
-    EXPECT_EQ(form->sitestosubmitcb->count(), 0);
-
-    dir.writeLines("sites/mvzurls.mvz", {"http://z.com", "http://a.com"});
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    form->PageControl1->setCurrentWidget(form->TabSheet3);
-    form->ListBox4->setFocus();
-    form->sitestosubmitcb->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(form->sitestosubmitcb->count(), 2);
-    EXPECT_EQ(form->sitestosubmitcb->itemText(0), "http://z.com");
-    EXPECT_EQ(form->sitestosubmitcb->itemText(1), "http://a.com");
-    EXPECT_EQ(form->sitestosubmitcb->currentText(), "http://kept.com");
+    tabs()->setCurrentWidget(ui("submitPage"));
+    // Focus arriving in the site box from another control refills it.
+    auto enterSiteBox = [&] {
+        siteList()->setFocus();
+        siteBox()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), siteBox());
+    };
+    siteBox()->setEditText("http://kept.com");
+    enterSiteBox(); // no saved addresses: no choices
+    EXPECT_EQ(siteBox()->count(), 0);
+
+    dir.writeLines("sites/mvzurls.mvz", {"http://z.com", "http://a.com"});
+    enterSiteBox();
+    ASSERT_EQ(siteBox()->count(), 2);
+    EXPECT_EQ(siteBox()->itemText(0), "http://z.com");
+    EXPECT_EQ(siteBox()->itemText(1), "http://a.com");
+    EXPECT_EQ(siteBox()->currentText(), "http://kept.com");
 }
 
 TEST_F(EnginesTest, BatchListsAreRefusedWithTheirMessages)
 {
     makeForm(kCatalogue);
-    form->BitBtn9->click();
-    form->BitBtn10->click();
+    button("loadSiteListButton")->click();
+    button("saveSiteListButton")->click();
     EXPECT_EQ(services.texts(),
         (QStringList{"You cannot load a batch list until you save one.", "Before saving a batch list, you must add items."}));
 
     services.messages.clear();
     dir.writeLines("sites/mvzbatch.mvz", {"Mine"});
-    form->ListBox4->add("http://a.com");
-    form->BitBtn9->click();
-    form->BitBtn10->click();
+    sites().add("http://a.com");
+    button("loadSiteListButton")->click();
+    button("saveSiteListButton")->click();
     EXPECT_TRUE(services.messages.empty());
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "gui/legacy/submitUnit.h"
+#include "core/catalogue/EngineSelection.h"
+#include "core/settings/Options.h"
+#include "core/site/CurrentSite.h"
+#include "core/site/SiteQueue.h"
+#include "core/submission/SubmissionRun.h"
+#include "gui/MainWindow.h"
 #include "support/ScriptedServices.h"
 #include "support/TestEnv.h"
 
@@ -8,6 +13,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
 
 // A main window made in a temporary base folder with scripted services.
 class MainWindowFixture : public ::testing::Test {
@@ -20,9 +26,9 @@ protected:
         dir.writeLines("data/mvversion.mvz", {"[VERSION]", "version=2.35"});
     }
 
-    TForm1& open()
+    MainWindow& open()
     {
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<MainWindow>();
         return *window;
     }
 
@@ -33,7 +39,30 @@ protected:
         return window->close();
     }
 
+    // A control of the window (or of another object) by its objectName; a
+    // missing one fails the test.
+    template <typename T = QWidget>
+    static T* find(const QObject* in, const char* name)
+    {
+        T* found = in->findChild<T*>(QLatin1String(name));
+        if (!found)
+            throw std::runtime_error(std::string("no ") + name + " in " + in->objectName().toStdString());
+        return found;
+    }
+    template <typename T = QWidget>
+    T* ui(const char* name) const
+    {
+        return find<T>(window.get(), name);
+    }
+
+    // The window's models.
+    Options& options() const { return *find<Options>(window.get(), "options"); }
+    EngineSelection& engines() const { return *find<EngineSelection>(window.get(), "engineSelection"); }
+    SiteQueue& sites() const { return *find<SiteQueue>(window.get(), "siteQueue"); }
+    CurrentSite& site() const { return *find<CurrentSite>(window.get(), "currentSite"); }
+    SubmissionRun& run() const { return *find<SubmissionRun>(window.get(), "submissionRun"); }
+
     TempBaseDir dir;
     ScriptedServices services;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 };

@@ -1,29 +1,88 @@
 #include "MainWindowFixture.h"
-#include "core/settings/RegistrySettings.h"
+#include "core/settings/SettingsStore.h"
 #include "gui/widgets/SortedListWidget.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
 namespace {
 
-using Settings = MainWindowFixture;
+// The stored values under the names written at close, in the order written.
+const QStringList WriteOrder{"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut",
+    "FirstTime", "AutoMail", "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom",
+    "EMAILSubject", "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV",
+    "CompleteWAV", "FailureWAV"};
+
+// The stored values in the order read at start, each with the control that
+// shows it and a value that no control holds unless it was read.
+struct ReadValue {
+    const char* name;
+    const char* control; // nullptr: the first-use flag, which no control shows
+    const char* stored;
+};
+const ReadValue ReadOrder[] = {
+    {"tarnname", "reportNameEdit", "Stored Name"},
+    {"tarnurl", "reportUrlEdit", "http://stored.example"},
+    {"Proxy", "proxyBox", "1"},
+    {"ProxyServer", "proxyServerEdit", "cache.example"},
+    {"ProxyPort", "proxyPortEdit", "3128"},
+    {"HTTPTimeOut", "timeOutBox", "45"},
+    {"AutoMail", "autoMailBox", "1"},
+    {"AutoHTML", "autoHtmlBox", "1"},
+    {"AutoText", "autoTextBox", "1"},
+    {"PBForward", "forwardBox", "1"},
+    {"FirstTime", nullptr, "0"},
+    {"SMTPServer", "smtpServerEdit", "smtp.stored.example"},
+    {"EMAILaddr", "mailFromAddressEdit", "me@stored.example"},
+    {"EMAILFrom", "mailFromNameEdit", "Stored Sender"},
+    {"EMAILSubject", "mailSubjectEdit", "Stored Subject"},
+    {"WAVSubmission", "submissionSoundBox", "1"},
+    {"WAVSiteRun", "siteRunSoundBox", "1"},
+    {"WAVComplete", "completionSoundBox", "1"},
+    {"WAVFailure", "failureSoundBox", "1"},
+    {"SubmissionWAV", "submissionSoundEdit", "/stored/submission.wav"},
+    {"SiteRunWAV", "siteRunSoundEdit", "/stored/site.wav"},
+    {"CompleteWAV", "completionSoundEdit", "/stored/complete.wav"},
+    {"FailureWAV", "failureSoundEdit", "/stored/failure.wav"},
+};
+
+class Settings : public MainWindowFixture {
+protected:
+    void TearDown() override { SettingsStore::failWritesOf(QString()); }
+
+    // Whether the window shows the stored value of `v`, that is, whether it
+    // was read.
+    bool taken(const ReadValue& v) const
+    {
+        if (!v.control)
+            return options().firstTimeRead() && !options().firstTime();
+        QWidget* c = ui(v.control);
+        if (auto* box = qobject_cast<QCheckBox*>(c))
+            return box->isChecked();
+        if (auto* combo = qobject_cast<QComboBox*>(c))
+            return combo->currentText() == QLatin1String(v.stored);
+        return qobject_cast<QLineEdit*>(c)->text() == QLatin1String(v.stored);
+    }
+};
 
 TEST_F(Settings, FirstStartShowsTheDefaults)
 {
     writeCatalogue();
-    TForm1& w = open();
-    EXPECT_EQ(w.tarnname->text(), "Morvex");
-    EXPECT_EQ(w.tarnurl->text(), "http://www.brennmoor.com");
-    EXPECT_EQ(w.proxyport->text(), "80");
-    EXPECT_EQ(w.timeoutcb->currentText(), "60");
-    EXPECT_EQ(w.emailfrom->text(), "Morvex by Brennmoor");
-    EXPECT_EQ(w.emailsubj->text(), "Morvex Report");
-    EXPECT_EQ(w.Timer1->interval(), 60);
-    for (QCheckBox* box : w.findChildren<QCheckBox*>())
+    open();
+    EXPECT_EQ(ui<QLineEdit>("reportNameEdit")->text(), "Morvex");
+    EXPECT_EQ(ui<QLineEdit>("reportUrlEdit")->text(), "http://www.brennmoor.com");
+    EXPECT_EQ(ui<QLineEdit>("proxyPortEdit")->text(), "80");
+    EXPECT_EQ(ui<QComboBox>("timeOutBox")->currentText(), "60");
+    EXPECT_EQ(ui<QLineEdit>("mailFromNameEdit")->text(), "Morvex by Brennmoor");
+    EXPECT_EQ(ui<QLineEdit>("mailSubjectEdit")->text(), "Morvex Report");
+    EXPECT_EQ(run().requestTimer().interval(), 60);
+    for (QCheckBox* box : window->findChildren<QCheckBox*>())
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
-    EXPECT_TRUE(w.FirstTime);
+    EXPECT_TRUE(options().firstTime());
 }
 
 TEST_F(Settings, FirstCloseWritesAllValuesAndFirstTimeOff)
@@ -35,12 +94,92 @@ TEST_F(Settings, FirstCloseWritesAllValuesAndFirstTimeOff)
     s.beginGroup("init");
     QStringList written = s.childKeys();
     written.sort();
-    QStringList expected = RegistrySettings::writeOrder();
+    QStringList expected = WriteOrder;
     expected.sort();
     EXPECT_EQ(written, expected);
     EXPECT_EQ(s.value("FirstTime").toString(), "0");
     EXPECT_EQ(s.value("TarnURL").toString(), "http://www.brennmoor.com");
     EXPECT_EQ(s.value("ProxyPort").toString(), "80");
+}
+
+// A value of another type stops the reading where it stands: the values
+// before it are shown, none after it. Placed at each position in turn, it
+// shows the order the values are read in.
+TEST_F(Settings, ValuesAreReadInTheirOrder)
+{
+    writeCatalogue();
+    const int count = int(std::size(ReadOrder));
+    for (int bad = 0; bad < count; ++bad) {
+        clearSettings();
+        for (const ReadValue& v : ReadOrder)
+            putSetting(v.name, QString::fromLatin1(v.stored));
+        putSetting(ReadOrder[bad].name, QStringList{"not", "text"});
+        services.messages.clear();
+        open();
+        EXPECT_EQ(services.errors(), QStringList{QStringLiteral("Invalid data type for '%1'").arg(ReadOrder[bad].name)});
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(taken(ReadOrder[i]), i < bad) << ReadOrder[i].name << " with " << ReadOrder[bad].name << " bad";
+        window.reset();
+    }
+    // And with nothing in the way, every value is read.
+    clearSettings();
+    for (const ReadValue& v : ReadOrder)
+        putSetting(v.name, QString::fromLatin1(v.stored));
+    services.messages.clear();
+    open();
+    EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
+    for (const ReadValue& v : ReadOrder)
+        EXPECT_TRUE(taken(v)) << v.name;
+}
+
+// A value that cannot be written stops the writing there: the values before
+// it are stored, it and the ones after are not. Failing each in turn shows
+// the order the values are written in.
+TEST_F(Settings, ValuesAreWrittenInTheirOrder)
+{
+    writeCatalogue();
+    for (int failing = 0; failing < WriteOrder.size(); ++failing) {
+        clearSettings();
+        SettingsStore::failWritesOf(WriteOrder[failing]);
+        services.messages.clear();
+        open();
+        EXPECT_FALSE(closeWindow()) << WriteOrder[failing].toStdString();
+        EXPECT_EQ(services.errors(), QStringList{QStringLiteral("Failed to set data for '%1'").arg(WriteOrder[failing])});
+        for (int i = 0; i < WriteOrder.size(); ++i)
+            EXPECT_EQ(getSetting(WriteOrder[i]).isValid(), i < failing)
+                << WriteOrder[i].toStdString() << " with " << WriteOrder[failing].toStdString() << " failing";
+        window.reset();
+    }
+}
+
+// The store itself refusing every write: the error box names the first
+// value, the last site is not saved, the window stays open; a later close
+// runs the whole sequence again.
+TEST_F(Settings, SettingThatCannotBeWrittenKeepsTheWindowOpenAndTheLastSiteUnsaved)
+{
+    writeCatalogue();
+    ::MainWindow& w = open();
+    ui<QLineEdit>("titleEdit")->setText("Kept title");
+    const QString file = QSettings("Brennmoor", "Morvex").fileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the settings file should be
+    struct RemoveFolder {
+        QString path;
+        ~RemoveFolder() { QDir(path).removeRecursively(); }
+    } removeFolder{file};
+
+    EXPECT_FALSE(closeWindow());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(services.errors(), QStringList{"Failed to set data for 'TarnName'"});
+    EXPECT_TRUE(dir.exists("sites/custmsg.mvz")); // the step before the settings ran
+    EXPECT_FALSE(dir.exists("sites/last.mvz"));   // the step after them did not
+
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    services.messages.clear();
+    EXPECT_TRUE(closeWindow());
+    EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
+    EXPECT_EQ(getSetting("FirstTime").toString(), "0");
+    EXPECT_TRUE(dir.readLines("sites/last.mvz").contains("TITLE=Kept title"));
 }
 
 TEST_F(Settings, FlagsTickOnlyForTheNumberOne)
@@ -52,8 +191,8 @@ TEST_F(Settings, FlagsTickOnlyForTheNumberOne)
     for (const Case& c : cases) {
         clearSettings();
         putSetting("AutoHTML", c.stored);
-        TForm1 w;
-        EXPECT_EQ(w.htmlcheck->isChecked(), c.ticked) << c.stored.toString().toStdString();
+        ::MainWindow w;
+        EXPECT_EQ(find<QCheckBox>(&w, "autoHtmlBox")->isChecked(), c.ticked) << c.stored.toString().toStdString();
     }
 }
 
@@ -65,9 +204,10 @@ TEST_F(Settings, FirstUseFlagIsOnUnlessZero)
         clearSettings();
         putSetting("FirstTime", c.stored);
         writeCatalogue();
-        TForm1 w;
-        EXPECT_EQ(w.FirstTime, c.on) << c.stored.toString().toStdString();
-        EXPECT_EQ(w.firstUseDue(), c.on);
+        open();
+        EXPECT_EQ(options().firstTime(), c.on) << c.stored.toString().toStdString();
+        EXPECT_EQ(options().firstTime() && options().firstTimeRead(), c.on);
+        window.reset();
     }
 }
 
@@ -76,9 +216,9 @@ TEST_F(Settings, NamesAreFoundWhateverTheirCase)
     writeCatalogue();
     putSetting("TARNNAME", "Upper");
     putSetting("autotext", "1");
-    TForm1& w = open();
-    EXPECT_EQ(w.tarnname->text(), "Upper");
-    EXPECT_TRUE(w.textcheck->isChecked());
+    open();
+    EXPECT_EQ(ui<QLineEdit>("reportNameEdit")->text(), "Upper");
+    EXPECT_TRUE(ui<QCheckBox>("autoTextBox")->isChecked());
     ASSERT_TRUE(closeWindow());
     EXPECT_EQ(getSetting("TARNNAME").toString(), "Upper");
     EXPECT_FALSE(getSetting("TarnName").isValid());
@@ -90,11 +230,11 @@ TEST_F(Settings, ValueOfAnotherTypeStopsReadingWithItsError)
     putSetting("tarnname", "Read first");
     putSetting("HTTPTimeOut", "30");
     putSetting("ProxyPort", QStringList{"1", "2"});
-    TForm1& w = open();
+    open();
     EXPECT_EQ(services.errors(), QStringList{"Invalid data type for 'ProxyPort'"});
-    EXPECT_EQ(w.tarnname->text(), "Read first");
-    EXPECT_EQ(w.timeoutcb->currentText(), "60"); // read after the bad value: the form's default
-    EXPECT_EQ(w.ListBox1->count(), 3);           // the rest of start-up still runs
+    EXPECT_EQ(ui<QLineEdit>("reportNameEdit")->text(), "Read first");
+    EXPECT_EQ(ui<QComboBox>("timeOutBox")->currentText(), "60"); // read after the bad value: the form's default
+    EXPECT_EQ(ui<SortedListWidget>("availableList")->count(), 3); // the rest of start-up still runs
 }
 
 TEST_F(Settings, ValueOfAnotherTypeBeforeTheFirstUseFlagOpensNoDialog)
@@ -102,8 +242,8 @@ TEST_F(Settings, ValueOfAnotherTypeBeforeTheFirstUseFlagOpensNoDialog)
     writeCatalogue();
     putSetting("FirstTime", "0");
     putSetting("tarnurl", QStringList{"a", "b"});
-    TForm1& w = open();
-    EXPECT_FALSE(w.firstUseDue());
+    open();
+    EXPECT_FALSE(options().firstTime() && options().firstTimeRead());
     EXPECT_EQ(services.errors(), QStringList{"Invalid data type for 'tarnurl'"});
 }
 
@@ -112,35 +252,35 @@ TEST_F(Settings, PortOrTimeOutThatIsNoNumberIsReported)
     writeCatalogue();
     putSetting("ProxyPort", "eighty");
     putSetting("HTTPTimeOut", "soon");
-    TForm1& w = open();
+    open();
     EXPECT_EQ(services.errors(),
         (QStringList{"'eighty' is not a valid integer value", "'soon' is not a valid integer value"}));
-    EXPECT_EQ(w.HTTP1.port, 80);
-    EXPECT_EQ(w.ListBox1->count(), 3);
+    EXPECT_EQ(options().proxy().port, 80);
+    EXPECT_EQ(ui<SortedListWidget>("availableList")->count(), 3);
 }
 
+// Both HTTP clients (the run's and the ranking check's) take the proxy the
+// options hold.
 TEST_F(Settings, ProxyServerIsUsedEvenWithTheBoxUnticked)
 {
     writeCatalogue();
     putSetting("Proxy", "0");
     putSetting("ProxyServer", "cache.example");
     putSetting("ProxyPort", "3128");
-    TForm1& w = open();
-    EXPECT_FALSE(w.proxyserver->isEnabled());
-    EXPECT_EQ(w.HTTP1.server, "cache.example");
-    EXPECT_EQ(w.HTTP2.server, "cache.example");
-    EXPECT_EQ(w.HTTP1.port, 3128);
-    EXPECT_EQ(w.HTTP2.port, 3128);
+    open();
+    EXPECT_FALSE(ui<QLineEdit>("proxyServerEdit")->isEnabled());
+    EXPECT_EQ(options().proxy().server, "cache.example");
+    EXPECT_EQ(options().proxy().port, 3128);
 }
 
 TEST_F(Settings, TickedProxyEnablesTheEdits)
 {
     writeCatalogue();
     putSetting("Proxy", "1");
-    TForm1& w = open();
-    EXPECT_TRUE(w.proxycheck->isChecked());
-    EXPECT_TRUE(w.proxyserver->isEnabled());
-    EXPECT_TRUE(w.proxyport->isEnabled());
+    open();
+    EXPECT_TRUE(ui<QCheckBox>("proxyBox")->isChecked());
+    EXPECT_TRUE(ui<QLineEdit>("proxyServerEdit")->isEnabled());
+    EXPECT_TRUE(ui<QLineEdit>("proxyPortEdit")->isEnabled());
 }
 
 } // namespace

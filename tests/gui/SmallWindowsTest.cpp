@@ -1,9 +1,10 @@
 #include "MainWindowFixture.h"
-#include "gui/dialogs/AboutDialog.h"
-#include "gui/ResponseTraceWindow.h"
 #include "gui/ErrorLogWindow.h"
+#include "gui/ResponseTraceWindow.h"
+#include "gui/dialogs/AboutDialog.h"
 #include "gui/widgets/LinesEdit.h"
 
+#include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -19,26 +20,35 @@ protected:
         writeCatalogue();
         open();
     }
-    QStringList listOf(Tlogview* v) const
+    // The Options tab's buttons (the error-log viewers have their own "Clear
+    // Error Log").
+    QPushButton* optionsButton(const char* name) const { return find<QPushButton>(ui("optionsPage"), name); }
+    // The error-log viewers, oldest first.
+    QList<ErrorLogWindow*> logViewers() const
     {
+        return window->findChildren<ErrorLogWindow*>(Qt::FindDirectChildrenOnly);
+    }
+    static QStringList listOf(const ErrorLogWindow* v)
+    {
+        const auto* list = find<QListWidget>(v, "errorLogList");
         QStringList out;
-        for (int i = 0; i < v->lTrace->count(); ++i)
-            out << v->lTrace->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
         return out;
     }
 };
 
 TEST_F(SmallWindows, ViewingWithoutALogOpensNothing)
 {
-    window->BitBtn4->click();
+    optionsButton("viewErrorLogButton")->click();
     EXPECT_EQ(services.texts(), QStringList{"There is no error log to view"});
-    EXPECT_EQ(logview, nullptr);
+    EXPECT_TRUE(window->findChildren<ErrorLogWindow*>().isEmpty());
 }
 
 TEST_F(SmallWindows, ClearOnOptionsBeforeAnyViewerWritesTheHeading)
 {
     dir.writeLines("error.log", {"Morvex Error Log...", "=-=-", "User Skipped Engine: Lycos"});
-    window->BitBtn8->click();
+    optionsButton("clearErrorLogButton")->click();
     EXPECT_EQ(dir.readBytes("error.log"), QByteArray("Morvex Error Log...\r\n"));
     EXPECT_EQ(services.texts(), QStringList{"Error Log Cleared"});
 }
@@ -46,19 +56,20 @@ TEST_F(SmallWindows, ClearOnOptionsBeforeAnyViewerWritesTheHeading)
 TEST_F(SmallWindows, ClearOnOptionsEmptiesOnlyTheNewestViewer)
 {
     dir.writeLines("error.log", {"Morvex Error Log...", "line"});
-    window->BitBtn4->click();
-    Tlogview* first = logview;
-    window->BitBtn4->click();
-    Tlogview* second = logview;
-    ASSERT_NE(first, second);
+    optionsButton("viewErrorLogButton")->click();
+    optionsButton("viewErrorLogButton")->click();
+    const auto viewers = logViewers();
+    ASSERT_EQ(viewers.size(), 2);
+    ErrorLogWindow* first = viewers.first();
+    ErrorLogWindow* second = viewers.last();
     EXPECT_EQ(first->windowTitle(), "Morvex Error Log");
     EXPECT_EQ(listOf(second), (QStringList{"Morvex Error Log...", "line"}));
-    window->BitBtn8->click();
+    optionsButton("clearErrorLogButton")->click();
     EXPECT_TRUE(listOf(second).isEmpty());
     EXPECT_EQ(listOf(first).size(), 2);
-    first->BitBtn8->click();
+    find<QPushButton>(first, "clearErrorLogButton")->click();
     EXPECT_TRUE(listOf(first).isEmpty());
-    first->BitBtn1->click();
+    find<QPushButton>(first, "closeButton")->click();
     EXPECT_FALSE(first->isVisible());
     EXPECT_EQ(services.texts(), (QStringList{"Error Log Cleared", "Error Log Cleared"}));
 }
@@ -66,56 +77,70 @@ TEST_F(SmallWindows, ClearOnOptionsEmptiesOnlyTheNewestViewer)
 TEST_F(SmallWindows, ClearThatCannotWriteReportsAndKeepsTheList)
 {
     dir.writeLines("error.log", {"line"});
-    window->BitBtn4->click();
+    optionsButton("viewErrorLogButton")->click();
     QFile::remove(dir.path("error.log"));
     QDir().mkpath(dir.path("error.log"));
-    window->BitBtn8->click();
+    optionsButton("clearErrorLogButton")->click();
     EXPECT_EQ(services.errors().size(), 1);
     EXPECT_FALSE(services.texts().contains("Error Log Cleared"));
-    EXPECT_EQ(listOf(logview), QStringList{"line"});
+    ASSERT_EQ(logViewers().size(), 1);
+    EXPECT_EQ(listOf(logViewers().last()), QStringList{"line"});
 }
 
 TEST_F(SmallWindows, DebugOpensAnotherResponsesWindowEachPress)
 {
     services.dialogHandlers.push_back([](QDialog* d) {
-        auto* about = qobject_cast<TAbout*>(d);
-        about->Button1->click();
-        about->Button1->click();
-        about->BitBtn1->click();
+        find<QPushButton>(d, "debugButton")->click();
+        find<QPushButton>(d, "debugButton")->click();
+        find<QPushButton>(d, "closeButton")->click();
         return d->result();
     });
-    window->AboutMorvex1->trigger();
-    EXPECT_EQ(window->DebugMode, 1);
-    const auto windows = window->findChildren<Tdebugfrm*>();
+    ui<QAction>("aboutAction")->trigger();
+    EXPECT_TRUE(run().isTracing());
+    const auto windows = window->findChildren<ResponseTraceWindow*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(windows.size(), 2);
-    EXPECT_EQ(debugfrm, windows.last());
-    EXPECT_EQ(debugfrm->windowTitle(), "HTTP Responses");
-    EXPECT_EQ(debugfrm->debuglist->lines(), QStringList{""});
-    debugfrm->Button1->click();
-    EXPECT_FALSE(debugfrm->isVisible());
-    EXPECT_EQ(window->DebugMode, 1);
+    ResponseTraceWindow* older = windows.first();
+    ResponseTraceWindow* newest = windows.last();
+    EXPECT_EQ(newest->windowTitle(), "HTTP Responses");
+    EXPECT_EQ(find<LinesEdit>(newest, "receivedTextEdit")->lines(), QStringList{""});
+
+    // The newest window is the one the run's answers go to.
+    emit run().answerStarted("Lycos");
+    emit run().answerReceived("<p>thanks</p>");
+    EXPECT_EQ(newest->windowTitle(), "Lycos");
+    EXPECT_EQ(find<LinesEdit>(newest, "receivedTextEdit")->lines(), (QStringList{"", "<p>thanks</p>"}));
+    EXPECT_EQ(older->windowTitle(), "HTTP Responses");
+    EXPECT_EQ(find<LinesEdit>(older, "receivedTextEdit")->lines(), QStringList{""});
+
+    find<QPushButton>(newest, "closeButton")->click();
+    EXPECT_FALSE(newest->isVisible());
+    EXPECT_TRUE(run().isTracing());
 }
 
 TEST_F(SmallWindows, ResponsesWindowLoadsThePageButNothingItPointsTo)
 {
     dir.writeBytes("page.htm", "<p>answer</p><img src=\"secret.png\">");
     dir.writeBytes("secret.png", "not shown");
-    Tdebugfrm view(window.get());
-    view.HTML1->setSource(QUrl::fromLocalFile(dir.path("page.htm")));
-    EXPECT_TRUE(view.HTML1->toPlainText().contains("answer"));
-    EXPECT_FALSE(view.HTML1->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.path("secret.png"))).isValid());
-    EXPECT_FALSE(view.HTML1->loadResource(QTextDocument::HtmlResource, QUrl("file:///etc/hostname")).isValid());
+    ResponseTraceWindow view(window.get());
+    auto* page = find<ResponseView>(&view, "responseView");
+    page->setSource(QUrl::fromLocalFile(dir.path("page.htm")));
+    EXPECT_TRUE(page->toPlainText().contains("answer"));
+    EXPECT_FALSE(page->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.path("secret.png"))).isValid());
+    EXPECT_FALSE(page->loadResource(QTextDocument::HtmlResource, QUrl("file:///etc/hostname")).isValid());
 }
 
 TEST_F(SmallWindows, DebugButtonHidesUnderCloseAndIsReachedByItsKey)
 {
-    TAbout about(window.get());
+    AboutDialog about(window.get());
     about.show();
     QApplication::processEvents();
-    EXPECT_TRUE(about.BitBtn1->geometry().contains(about.Button1->geometry()));
-    EXPECT_EQ(about.Button1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
-    EXPECT_EQ(about.BitBtn1->nextInFocusChain(), about.BitBtn2);
-    EXPECT_EQ(about.BitBtn2->nextInFocusChain(), about.Button1);
+    auto* close = find<QPushButton>(&about, "closeButton");
+    auto* web = find<QPushButton>(&about, "brennmoorWebButton");
+    auto* debug = find<QPushButton>(&about, "debugButton");
+    EXPECT_TRUE(close->geometry().contains(debug->geometry()));
+    EXPECT_EQ(debug->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
+    EXPECT_EQ(close->nextInFocusChain(), web);
+    EXPECT_EQ(web->nextInFocusChain(), debug);
 }
 
 } // namespace

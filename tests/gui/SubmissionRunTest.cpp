@@ -1,17 +1,24 @@
+// The submission run end to end: the real main window, engines whose forms
+// go to a scripted server on 127.0.0.1.
+
 #include "MainWindowFixture.h"
+#include "core/io/Clock.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/dialogs/PauseDialog.h"
+#include "gui/pages/SubmitPage.h"
 #include "gui/widgets/BlinkLabel.h"
 #include "gui/widgets/BlockGauge.h"
-#include "core/io/Clock.h"
 #include "gui/widgets/LampWidget.h"
-#include "gui/widgets/SortedListWidget.h"
 #include "gui/widgets/LinesEdit.h"
 #include "gui/widgets/SevenSegmentCounter.h"
+#include "gui/widgets/SortedListWidget.h"
 #include "support/ScriptedHttpServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -26,11 +33,13 @@ protected:
     {
         writeCatalogue({"Arts", "Business"}, {"Alpha", "Beta", "Gamma"});
         open();
-        window->url1->setEditText("http://");
-        window->url2->setText("www.shop.example");
-        window->recomputeUrl();
-        window->title->setText("Shop & More");
-        window->timeoutcb->setEditText("");
+        SiteRecord shop = site().record();
+        shop.forward = "http://";
+        shop.url = "www.shop.example";
+        shop.title = "Shop & More";
+        site().setRecord(shop);
+        site().recomputeFullUrl();
+        setTimeOut("");
         for (const char* e : {"Alpha", "Beta", "Gamma"})
             writeEngine(e);
     }
@@ -43,19 +52,26 @@ protected:
                 "URL=http://" + name.toLower() + ".example/add"});
     }
 
-    void chooseEngines(const QStringList& engines)
-    {
-        window->ListBox2->setItems(engines);
-        window->ListBox3->setItems(engines);
-    }
+    void chooseEngines(const QStringList& list) { engines().setChosen(list); } // the run queue follows
 
-    void listSites(const QStringList& sites) { window->ListBox4->setItems(sites); }
+    void listSites(const QStringList& list) { sites().setSites(list); }
+
+    // The Options tab's "Time Out:" box, as typed.
+    void setTimeOut(const QString& seconds) { ui<QComboBox>("timeOutBox")->setEditText(seconds); }
+
+    // One of the Options tab's sounds ("submissionSound", "siteRunSound",
+    // "completionSound", "failureSound"): its file, ticked.
+    void useSound(const QByteArray& stem, const QString& file, bool on = true)
+    {
+        ui<QLineEdit>((stem + "Edit").constData())->setText(file);
+        ui<QCheckBox>((stem + "Box").constData())->setChecked(on);
+    }
 
     // Presses "Submit!" and gives back once the run has ended.
     void submit()
     {
-        window->BitBtn1->click();
-        ASSERT_FALSE(window->runActive());
+        button("submitButton")->click();
+        ASSERT_FALSE(run().isRunning());
     }
 
     // Runs a step a little after the request has reached the server.
@@ -83,6 +99,14 @@ protected:
 
     QStringList logLines() const { return dir.readLines("error.log"); }
 
+    QPushButton* button(const char* name) const { return ui<QPushButton>(name); }
+    BlinkLabel* status() const { return ui<BlinkLabel>("statusLabel"); }
+    LampWidget* lamp() const { return ui<LampWidget>("lamp"); }
+    QString label(const char* name) const { return ui<QLabel>(name)->text(); }
+    int counter(const char* name) const { return ui<SevenSegmentCounter>(name)->value(); }
+    QStringList successList() const { return ui<SortedListWidget>("successList")->items(); }
+    QStringList failureList() const { return ui<SortedListWidget>("failureList")->items(); }
+
     ScriptedHttpServer server;
 };
 
@@ -104,19 +128,160 @@ TEST_F(SubmissionRun, TwoSitesByThreeEnginesInOrder)
 
     EXPECT_EQ(services.texts(), (QStringList{"Make sure you have an internet connection established and then hit OK",
                                     "Submission Complete."}));
-    EXPECT_EQ(window->successlist->items(), (QStringList{"Alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(window->ledn2->value(), 3);
-    EXPECT_EQ(window->ledn4->value(), 3);
-    EXPECT_EQ(window->statusl->text(), "Complete");
-    EXPECT_EQ(window->beingsubmittedl->text(), QString(50, '.'));
-    EXPECT_EQ(window->ListBox3->items(), (QStringList{"Alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(window->ProgressBar1->value(), 0);
-    EXPECT_FALSE(window->Led->isLit());
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
-    EXPECT_FALSE(window->BitBtn2->isEnabled());
-    EXPECT_TRUE(window->BitBtn13->isEnabled());
-    EXPECT_FALSE(window->SubmissionCompleted.isEmpty());
-    EXPECT_FALSE(window->SubmissionStarted.isEmpty());
+    EXPECT_EQ(successList(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(counter("successListCount"), 3);
+    EXPECT_EQ(counter("successCount"), 3);
+    EXPECT_EQ(status()->text(), "Complete");
+    EXPECT_EQ(label("submittingSiteLabel"), QString(50, '.'));
+    EXPECT_EQ(ui<SortedListWidget>("engineQueue")->items(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(ui<BlockGauge>("doneGauge")->value(), 0);
+    EXPECT_FALSE(lamp()->isLit());
+    EXPECT_TRUE(button("submitButton")->isEnabled());
+    EXPECT_FALSE(button("cancelButton")->isEnabled());
+    EXPECT_TRUE(button("textReportButton")->isEnabled());
+    EXPECT_FALSE(run().completedAt().isEmpty());
+    EXPECT_FALSE(run().startedAt().isEmpty());
+}
+
+// What the Submit tab shows between engines: taken while an outcome's sound
+// plays, after the outcome has been recorded and before the next engine.
+struct BetweenEngines {
+    QStringList queue;
+    int queueCount;
+    int doneGauge;
+    int leftGauge;
+    int gaugeMaximum;
+    int doneCount;
+    int leftCount;
+    bool operator==(const BetweenEngines&) const = default;
+};
+
+void PrintTo(const BetweenEngines& b, std::ostream* os)
+{
+    *os << "queue " << b.queue.join(',').toStdString() << " (" << b.queueCount << "), gauges " << b.doneGauge
+        << "/" << b.leftGauge << " of " << b.gaugeMaximum << ", counts " << b.doneCount << "/" << b.leftCount;
+}
+
+class SubmissionRunBetweenEngines : public SubmissionRun {
+protected:
+    void SetUp() override
+    {
+        SubmissionRun::SetUp();
+        dir.writeBytes("ok.wav", "RIFF");
+        dir.writeBytes("bad.wav", "RIFF");
+        useSound("submissionSound", dir.path("ok.wav"));
+        useSound("failureSound", dir.path("bad.wav"));
+        services.onSound = [this](const QString&) {
+            seen.push_back({ui<SortedListWidget>("engineQueue")->items(), counter("engineQueueCount"),
+                ui<BlockGauge>("doneGauge")->value(), ui<BlockGauge>("leftGauge")->value(),
+                ui<BlockGauge>("leftGauge")->maximum(), counter("doneCount"), counter("leftCount")});
+        };
+    }
+
+    std::vector<BetweenEngines> seen;
+};
+
+TEST_F(SubmissionRunBetweenEngines, EveryOutcomeTakesOneEntryOffTheQueueTheErrorPathIncluded)
+{
+    // Alpha's request ends in an error of the client, Beta's in an accepted
+    // redirect (an error that counts as a success), Gamma's normally.
+    server.script(ScriptedReply::closeWithoutAnswer());
+    server.script(ScriptedReply::withStatus("302 Found"));
+    server.script(ScriptedReply::ok());
+    chooseEngines({"Alpha", "Beta", "Gamma"});
+    listSites({"http://a.example"});
+    submit();
+    ASSERT_EQ(failureList(), QStringList{"Alpha"});
+    ASSERT_EQ(successList(), (QStringList{"Beta", "Gamma"}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].queue, (QStringList{"Beta", "Gamma"}));
+    EXPECT_EQ(seen[0].queueCount, 2);
+    EXPECT_EQ(seen[1].queue, QStringList{"Gamma"});
+    EXPECT_EQ(seen[1].queueCount, 1);
+    EXPECT_EQ(seen[2].queue, QStringList{});
+    EXPECT_EQ(seen[2].queueCount, 0);
+    // Refilled for the next site; the count keeps what it last showed.
+    EXPECT_EQ(ui<SortedListWidget>("engineQueue")->items(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(counter("engineQueueCount"), 0);
+}
+
+TEST_F(SubmissionRunBetweenEngines, GaugesAndCountersMoveWithEachOutcome)
+{
+    server.script(ScriptedReply::ok());
+    server.script(ScriptedReply::withStatus("404 Not Found"));
+    server.script(ScriptedReply::closeWithoutAnswer());
+    chooseEngines({"Alpha", "Beta", "Gamma"});
+    listSites({"http://a.example"});
+    submit();
+    const std::vector<BetweenEngines> expected = {
+        {{"Beta", "Gamma"}, 2, 1, 2, 3, 1, 2},
+        {{"Gamma"}, 1, 2, 1, 3, 2, 1},
+        {{}, 0, 3, 0, 3, 3, 0},
+    };
+    EXPECT_EQ(seen, expected);
+    // After the site both gauges and the remaining count are emptied; the
+    // done count keeps its value.
+    EXPECT_EQ(ui<BlockGauge>("doneGauge")->value(), 0);
+    EXPECT_EQ(ui<BlockGauge>("leftGauge")->value(), 0);
+    EXPECT_EQ(counter("leftCount"), 0);
+    EXPECT_EQ(counter("doneCount"), 3);
+}
+
+TEST_F(SubmissionRun, OnlyTheNormalEndPutsBackTheSitesCaption)
+{
+    struct Case { bool cancel; QString caption; };
+    for (const Case& c : {Case{false, "Sites to submit:"}, Case{true, "Check the mail"}}) {
+        auto* caption = ui<QLabel>("siteListCaption");
+        caption->setText("Check the mail");
+        QPalette warning = caption->palette();
+        warning.setColor(QPalette::WindowText, Qt::red);
+        caption->setPalette(warning);
+        services.onSound = {};
+        if (c.cancel) {
+            dir.writeBytes("ok.wav", "RIFF");
+            useSound("submissionSound", dir.path("ok.wav"));
+            services.onSound = [this](const QString&) { button("cancelButton")->click(); };
+        }
+        chooseEngines({"Alpha"});
+        listSites({"http://a.example"});
+        submit();
+        EXPECT_EQ(caption->text(), c.caption);
+        const QColor normal = QApplication::palette(caption).color(QPalette::WindowText);
+        ASSERT_NE(normal, QColor(Qt::red));
+        EXPECT_EQ(caption->palette().color(QPalette::WindowText), c.cancel ? QColor(Qt::red) : normal)
+            << "cancelled: " << c.cancel;
+    }
+}
+
+TEST_F(SubmissionRun, SiteDataShowsThePlaceholdersTheRunWroteIntoEmptyFields)
+{
+    SiteRecord bare;
+    bare.forward = "http://";
+    bare.url = "www.shop.example";
+    bare.title = "Shop & More";
+    site().setRecord(bare);
+    ASSERT_TRUE(ui<QLineEdit>("emailEdit")->text().isEmpty());
+    chooseEngines({"Alpha"});
+    listSites({"http://a.example"});
+    submit();
+    ASSERT_EQ(server.requestCount(), 1);
+    const std::pair<const char*, QString> shown[] = {
+        {"titleEdit", "Shop & More"}, // filled: kept
+        {"nameEdit", "None Entered"},
+        {"emailEdit", "None@Entered"},
+        {"companyEdit", "None Entered"},
+        {"addressEdit", "None Entered"},
+        {"cityEdit", "None Entered"},
+        {"stateEdit", "NA"},
+        {"postalEdit", "00000"},
+        {"countryEdit", "NA"},
+        {"phoneEdit", "000-000-0000"},
+        {"faxEdit", "000-000-0000"},
+        {"keywordEdit1", "http://www.shop.example"},
+        {"keywordEdit2", ""},
+    };
+    for (const auto& [name, text] : shown)
+        EXPECT_EQ(ui<QLineEdit>(name)->text(), text) << name;
 }
 
 TEST_F(SubmissionRun, NoSitesListedStartsNothing)
@@ -132,11 +297,11 @@ TEST_F(SubmissionRun, TimeOutThatIsNoNumberStartsNothing)
 {
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("soon");
+    setTimeOut("soon");
     submit();
     EXPECT_EQ(services.errors(), QStringList{"'soon000' is not a valid integer value"});
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
+    EXPECT_TRUE(button("submitButton")->isEnabled());
 }
 
 TEST_F(SubmissionRun, EachAnswerIsJudgedAndLogged)
@@ -152,17 +317,17 @@ TEST_F(SubmissionRun, EachAnswerIsJudgedAndLogged)
         chooseEngines({"Alpha"});
         listSites({"http://a.example"});
         submit();
-        const QString status = QString::fromLatin1(c.status);
+        const QString answer = QString::fromLatin1(c.status);
         if (c.success) {
-            EXPECT_EQ(window->successlist->items(), QStringList{"Alpha"}) << c.status.constData();
-            EXPECT_EQ(window->statusl->text(), "Complete");
+            EXPECT_EQ(successList(), QStringList{"Alpha"}) << c.status.constData();
+            EXPECT_EQ(status()->text(), "Complete");
             EXPECT_EQ(logLines(), QStringList{"Morvex Error Log..."});
         } else {
-            EXPECT_EQ(window->failedlist->items(), QStringList{"Alpha"}) << c.status.constData();
-            EXPECT_EQ(window->ledn3->value(), 1);
-            EXPECT_EQ(window->ledn5->value(), 1);
+            EXPECT_EQ(failureList(), QStringList{"Alpha"}) << c.status.constData();
+            EXPECT_EQ(counter("failureListCount"), 1);
+            EXPECT_EQ(counter("failureCount"), 1);
             EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator,
-                                      "Error   : 151: " + status + " Site Name: Alpha",
+                                      "Error   : 151: " + answer + " Site Name: Alpha",
                                       "URL     : http://alpha.example/add", "Method  : POST",
                                       "Action  : " + server.url("/submit/Alpha?x=1")}));
         }
@@ -176,8 +341,8 @@ TEST_F(SubmissionRun, AConnectionClosedWithoutAnAnswerIsAFailureWithTheClientsMe
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
     submit();
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Alpha"});
-    EXPECT_EQ(window->successlist->items(), QStringList{"Beta"});
+    EXPECT_EQ(failureList(), QStringList{"Alpha"});
+    EXPECT_EQ(successList(), QStringList{"Beta"});
     EXPECT_TRUE(logLines().value(2).startsWith("Error   : 152: ")) << logLines().value(2).toStdString();
 }
 
@@ -187,7 +352,7 @@ TEST_F(SubmissionRun, WithoutAnErrorLogNothingIsLogged)
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
     submit();
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Alpha"});
+    EXPECT_EQ(failureList(), QStringList{"Alpha"});
     EXPECT_FALSE(dir.exists("error.log"));
 }
 
@@ -197,10 +362,10 @@ TEST_F(SubmissionRun, AnAnswerThatNeverComesTimesOut)
     server.script(ScriptedReply::neverAnswer());
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("1");
+    setTimeOut("1");
     submit();
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Timed Out: Alpha"});
-    EXPECT_EQ(window->successlist->items(), QStringList{"Beta"});
+    EXPECT_EQ(failureList(), QStringList{"Timed Out: Alpha"});
+    EXPECT_EQ(successList(), QStringList{"Beta"});
     EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "Engine Timed Out: Alpha"}));
 }
 
@@ -211,9 +376,9 @@ TEST_F(SubmissionRun, TimeOutWhileConnectingIsAnInterruptedFailure)
     writeEngine("Alpha", "POST", stalled.url("/add"));
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("1");
+    setTimeOut("1");
     submit();
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Alpha"});
+    EXPECT_EQ(failureList(), QStringList{"Alpha"});
     EXPECT_EQ(logLines().value(2), "Error   : 301: Interrupted Site Name: Alpha");
 }
 
@@ -224,15 +389,15 @@ TEST_F(SubmissionRun, SkipGivesUpTheWaitingEngineAndGoesOn)
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
     whenRequestArrives(1, [this] {
-        EXPECT_EQ(window->statusl->text(), "Attempting to Post Site");
-        EXPECT_TRUE(window->statusl->blinking());
-        EXPECT_FALSE(window->BitBtn1->isEnabled());
-        EXPECT_FALSE(window->Button2->isEnabled());
-        window->skipbtn->click();
+        EXPECT_EQ(status()->text(), "Attempting to Post Site");
+        EXPECT_TRUE(status()->blinking());
+        EXPECT_FALSE(button("submitButton")->isEnabled());
+        EXPECT_FALSE(button("selectAllButton")->isEnabled());
+        button("skipButton")->click();
     });
     submit();
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Skipped: Alpha"});
-    EXPECT_EQ(window->successlist->items(), QStringList{"Beta"});
+    EXPECT_EQ(failureList(), QStringList{"Skipped: Alpha"});
+    EXPECT_EQ(successList(), QStringList{"Beta"});
     EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "User Skipped Engine: Alpha"}));
 }
 
@@ -242,16 +407,16 @@ TEST_F(SubmissionRun, CancelDuringARequestEndsTheRun)
     server.script(ScriptedReply::neverAnswer());
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example", "http://b.example"});
-    whenRequestArrives(1, [this] { window->BitBtn2->click(); });
+    whenRequestArrives(1, [this] { button("cancelButton")->click(); });
     submit();
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(window->statusl->text(), "Cancelled");
-    EXPECT_TRUE(window->failedlist->items().isEmpty());
+    EXPECT_EQ(status()->text(), "Cancelled");
+    EXPECT_TRUE(failureList().isEmpty());
     EXPECT_TRUE(services.texts().contains("Current submission run is being cancelled.  This may take a moment."));
     EXPECT_FALSE(services.texts().contains("Submission Complete."));
     EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "User Skipped Engine: Alpha"}));
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
-    EXPECT_EQ(window->ListBox3->items(), (QStringList{"Alpha", "Beta"})); // the queue keeps what was not done
+    EXPECT_TRUE(button("submitButton")->isEnabled());
+    EXPECT_EQ(ui<SortedListWidget>("engineQueue")->items(), (QStringList{"Alpha", "Beta"})); // the queue keeps what was not done
 }
 
 TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
@@ -261,21 +426,29 @@ TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
     server.script(ScriptedReply::slowBody({"a", "b"}, 300));
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("1");
-    services.dialogHandlers.push_back([this](QDialog* d) {
-        auto* pause = qobject_cast<TPause*>(d);
-        EXPECT_EQ(window->statusl->text(), "Paused");
-        EXPECT_EQ(window->Led->color(), QColor(255, 128, 64));
+    setTimeOut("1");
+    // What the panel shows once "Resume" has closed the dialog, taken before
+    // the run goes on to judge the request.
+    QString statusAfterResume;
+    QColor lampAfterResume;
+    services.dialogHandlers.push_back([&, this](QDialog* d) {
+        EXPECT_NE(qobject_cast<PauseDialog*>(d), nullptr);
+        EXPECT_EQ(status()->text(), "Paused");
+        EXPECT_EQ(lamp()->color(), QColor(255, 128, 64));
         QTest::qWait(1500);
-        pause->BitBtn1->click();
-        EXPECT_EQ(window->statusl->text(), "Attempting to Post Site");
-        EXPECT_EQ(window->Led->color(), QColor(0, 255, 0));
+        find<QPushButton>(d, "resumeButton")->click();
+        QTimer::singleShot(0, window.get(), [&, this] {
+            statusAfterResume = status()->text();
+            lampAfterResume = lamp()->color();
+        });
         return d->result();
     });
-    whenRequestArrives(1, [this] { window->pausebtn->click(); });
+    whenRequestArrives(1, [this] { button("pauseButton")->click(); });
     submit();
     EXPECT_EQ(services.dialogTitles, QStringList{"Morvex Paused"});
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Timed Out: Alpha"});
+    EXPECT_EQ(statusAfterResume, "Attempting to Post Site");
+    EXPECT_EQ(lampAfterResume, QColor(0, 255, 0));
+    EXPECT_EQ(failureList(), QStringList{"Timed Out: Alpha"});
 }
 
 TEST_F(SubmissionRun, AnAnswerWithinTheTimeOutIsNotTimedOut)
@@ -283,9 +456,9 @@ TEST_F(SubmissionRun, AnAnswerWithinTheTimeOutIsNotTimedOut)
     server.script(ScriptedReply::slowBody({"a", "b"}, 300));
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("1");
+    setTimeOut("1");
     submit();
-    EXPECT_EQ(window->successlist->items(), QStringList{"Alpha"});
+    EXPECT_EQ(successList(), QStringList{"Alpha"});
 }
 
 TEST_F(SubmissionRun, SkipBeforeTheRequestLeavesStillSendsItAndRecordsASkip)
@@ -294,52 +467,49 @@ TEST_F(SubmissionRun, SkipBeforeTheRequestLeavesStillSendsItAndRecordsASkip)
     listSites({"http://a.example"});
     // The run first handles pending events while "Attempting to Post Site"
     // shows, just before the request leaves.
-    QTimer::singleShot(0, window.get(), [this] { window->skipbtn->click(); });
+    QTimer::singleShot(0, window.get(), [this] { button("skipButton")->click(); });
     submit();
     EXPECT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Skipped: Alpha"});
-    EXPECT_EQ(window->successlist->items(), QStringList{"Beta"});
+    EXPECT_EQ(failureList(), QStringList{"Skipped: Alpha"});
+    EXPECT_EQ(successList(), QStringList{"Beta"});
 }
 
 TEST_F(SubmissionRun, OutcomeShowsOnThePanelAndFailedEntriesSortTogether)
 {
     dir.writeBytes("bad.wav", "RIFF");
-    window->failwav->setText(dir.path("bad.wav"));
-    window->failwavchk->setChecked(true);
+    useSound("failureSound", dir.path("bad.wav"));
     QStringList seen;
     services.onSound = [&](const QString&) {
-        seen << window->statusl->text() + (window->statusl->blinking() ? " blinking" : "")
-                + (window->Led->isLit() && window->Led->color() == QColor(255, 0, 0) ? " red" : "");
+        seen << status()->text() + (status()->blinking() ? " blinking" : "")
+                + (lamp()->isLit() && lamp()->color() == QColor(255, 0, 0) ? " red" : "");
     };
     server.script(ScriptedReply::withStatus("500 Server Error"));
     server.script(ScriptedReply::neverAnswer());
     server.script(ScriptedReply::neverAnswer());
     chooseEngines({"Alpha", "Beta", "Gamma"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("1");
-    whenRequestArrives(3, [this] { window->skipbtn->click(); });
+    setTimeOut("1");
+    whenRequestArrives(3, [this] { button("skipButton")->click(); });
     submit();
     EXPECT_EQ(seen, (QStringList{"Site Failed blinking red", "Site Timed Out blinking red", "Site Skipped blinking red"}));
-    EXPECT_EQ(window->failedlist->items(), (QStringList{"Alpha", "Skipped: Gamma", "Timed Out: Beta"}));
+    EXPECT_EQ(failureList(), (QStringList{"Alpha", "Skipped: Gamma", "Timed Out: Beta"}));
 }
 
 TEST_F(SubmissionRun, CancelAfterAnEngineEndsBeforeTheSitesEnd)
 {
     dir.writeBytes("ok.wav", "RIFF");
     dir.writeBytes("site.wav", "RIFF");
-    window->subwav->setText(dir.path("ok.wav"));
-    window->sitewav->setText(dir.path("site.wav"));
-    window->subwavchk->setChecked(true);
-    window->sitewavchk->setChecked(true);
+    useSound("submissionSound", dir.path("ok.wav"));
+    useSound("siteRunSound", dir.path("site.wav"));
     dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
     dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
-    services.onSound = [this](const QString&) { window->BitBtn2->click(); };
+    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(services.sounds, QStringList{dir.path("ok.wav")});
-    EXPECT_EQ(window->statusl->text(), "Cancelled");
+    EXPECT_EQ(status()->text(), "Cancelled");
     EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
 }
 
@@ -349,14 +519,14 @@ TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
     server.script(ScriptedReply::withStatus("404 Not Found"));
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
-    window->timeoutcb->setEditText("30");
+    setTimeOut("30");
     submit();
     EXPECT_EQ(services.errors().size(), 1);
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
-    EXPECT_FALSE(window->BitBtn2->isEnabled());
-    EXPECT_FALSE(window->Timer1->isActive());
-    EXPECT_FALSE(window->Led->isLit());
+    EXPECT_TRUE(button("submitButton")->isEnabled());
+    EXPECT_FALSE(button("cancelButton")->isEnabled());
+    EXPECT_FALSE(run().requestTimer().isActive());
+    EXPECT_FALSE(lamp()->isLit());
 }
 
 TEST_F(SubmissionRun, AProfileThatCannotBeReadStopsTheRunBeforeSending)
@@ -368,12 +538,12 @@ TEST_F(SubmissionRun, AProfileThatCannotBeReadStopsTheRunBeforeSending)
     submit();
     EXPECT_EQ(services.errors().size(), 1);
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
+    EXPECT_TRUE(button("submitButton")->isEnabled());
 }
 
 TEST_F(SubmissionRun, ClearingTheErrorLogStartsLogging)
 {
-    window->BitBtn8->click();
+    button("clearErrorLogButton")->click();
     server.script(ScriptedReply::withStatus("404 Not Found"));
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
@@ -388,20 +558,20 @@ TEST_F(SubmissionRun, MissingDefinitionFileEndsTheRunEarly)
     submit();
     EXPECT_EQ(services.texts().last(), "Data file for Nowhere missing.");
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
-    EXPECT_EQ(window->currentenginel->text(), QString(50, '.'));
+    EXPECT_TRUE(button("submitButton")->isEnabled());
+    EXPECT_EQ(label("currentEngineLabel"), QString(50, '.'));
     EXPECT_FALSE(services.texts().contains("Submission Complete."));
 }
 
 TEST_F(SubmissionRun, EmptyAddressEndsTheRunSilently)
 {
-    window->url->clear();
+    site().setFullUrl(QString());
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(services.texts(), QStringList{"Make sure you have an internet connection established and then hit OK"});
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
+    EXPECT_TRUE(button("submitButton")->isEnabled());
 }
 
 TEST_F(SubmissionRun, GetSendsTheAddressAloneAndAnUnknownMethodFails)
@@ -416,8 +586,8 @@ TEST_F(SubmissionRun, GetSendsTheAddressAloneAndAnUnknownMethodFails)
     EXPECT_EQ(server.requests().at(0).method, "GET");
     EXPECT_EQ(server.requests().at(0).target, "/submit/Alpha?x=1");
     EXPECT_TRUE(server.requests().at(0).body.isEmpty());
-    EXPECT_EQ(window->successlist->items(), QStringList{"Alpha"});
-    EXPECT_EQ(window->failedlist->items(), QStringList{"Beta"});
+    EXPECT_EQ(successList(), QStringList{"Alpha"});
+    EXPECT_EQ(failureList(), QStringList{"Beta"});
     EXPECT_EQ(logLines().value(2), "Error   : 159: Unsupported METHOD 'post' Site Name: Beta");
     EXPECT_EQ(logLines().value(4), "Method  : post");
 }
@@ -428,19 +598,17 @@ TEST_F(SubmissionRun, SoundsFollowTheOutcomes)
     dir.writeBytes("bad.wav", "RIFF");
     dir.writeBytes("site.wav", "RIFF");
     dir.writeBytes("done.wav", "RIFF");
-    window->subwav->setText(dir.path("ok.wav"));
-    window->failwav->setText(dir.path("bad.wav"));
-    window->sitewav->setText(dir.path("site.wav"));
-    window->completewav->setText(dir.path("missing.wav"));
-    for (QCheckBox* b : {window->subwavchk, window->failwavchk, window->sitewavchk, window->completewavchk})
-        b->setChecked(true);
+    useSound("submissionSound", dir.path("ok.wav"));
+    useSound("failureSound", dir.path("bad.wav"));
+    useSound("siteRunSound", dir.path("site.wav"));
+    useSound("completionSound", dir.path("missing.wav"));
     server.script(ScriptedReply::ok());
     server.script(ScriptedReply::withStatus("500 Server Error"));
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(services.sounds, (QStringList{dir.path("ok.wav"), dir.path("bad.wav"), dir.path("site.wav")}));
-    window->subwavchk->setChecked(false);
+    ui<QCheckBox>("submissionSoundBox")->setChecked(false);
     services.sounds.clear();
     submit();
     EXPECT_EQ(services.sounds, (QStringList{dir.path("site.wav")}));
@@ -460,7 +628,7 @@ TEST_F(SubmissionRun, LastRunIsStampedAfterFailuresButNotAfterACancel)
 
     server.setDefaultReply(ScriptedReply::neverAnswer());
     listSites({"http://b.example"});
-    whenRequestArrives(2, [this] { window->BitBtn2->click(); });
+    whenRequestArrives(2, [this] { button("cancelButton")->click(); });
     submit();
     EXPECT_EQ(dir.readLines("sites/mvzprofiles.mvz").count(stamp), 1);
     Clock::setSource({});
@@ -473,14 +641,14 @@ TEST_F(SubmissionRun, EachSiteIsSubmittedWithItsProfileAndAnUnknownSiteWithTheFi
     writeEngine("Alpha");
     chooseEngines({"Alpha"});
     listSites({"https://a.example", "https://unknown.example"});
-    window->title->setText("Typed Title");
+    ui<QLineEdit>("titleEdit")->setText("Typed Title");
     submit();
     ASSERT_EQ(server.requestCount(), 2);
     // The profile replaced the fields for the first site and they stay for the
     // second, which no profile describes.
     EXPECT_EQ(server.requests().at(0).body, "url=https%3A%2F%2Fa.example&title=Shop+Title&");
     EXPECT_EQ(server.requests().at(1).body, "url=https%3A%2F%2Fa.example&title=Shop+Title&");
-    EXPECT_EQ(window->title->text(), "Shop Title");
+    EXPECT_EQ(ui<QLineEdit>("titleEdit")->text(), "Shop Title");
 }
 
 TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
@@ -488,14 +656,13 @@ TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
     dir.writeBytes("site.wav", "RIFF");
     dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
     dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
-    window->sitewav->setText(dir.path("site.wav"));
-    window->sitewavchk->setChecked(true);
-    services.onSound = [this](const QString&) { window->BitBtn2->click(); };
+    useSound("siteRunSound", dir.path("site.wav"));
+    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
     chooseEngines({"Alpha"});
     listSites({"http://a.example", "http://b.example"});
     submit();
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(window->statusl->text(), "Cancelled");
+    EXPECT_EQ(status()->text(), "Cancelled");
     EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
     EXPECT_FALSE(services.texts().contains("Submission Complete."));
 }
@@ -503,15 +670,14 @@ TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
 TEST_F(SubmissionRun, CancelDuringTheCompletionSoundStillCompletesFirst)
 {
     dir.writeBytes("done.wav", "RIFF");
-    window->completewav->setText(dir.path("done.wav"));
-    window->completewavchk->setChecked(true);
-    services.onSound = [this](const QString&) { window->BitBtn2->click(); };
+    useSound("completionSound", dir.path("done.wav"));
+    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(services.texts().last(), "Submission Complete.");
-    EXPECT_EQ(window->statusl->text(), "Cancelled");
-    EXPECT_TRUE(window->BitBtn1->isEnabled());
+    EXPECT_EQ(status()->text(), "Cancelled");
+    EXPECT_TRUE(button("submitButton")->isEnabled());
 }
 
 TEST_F(SubmissionRun, CountersKeepTheFirstSitesCountsUntilTheSecondSitesFirstOutcome)
@@ -520,11 +686,11 @@ TEST_F(SubmissionRun, CountersKeepTheFirstSitesCountsUntilTheSecondSitesFirstOut
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example", "http://b.example"});
     whenRequestArrives(3, [this] {
-        EXPECT_TRUE(window->successlist->items().isEmpty());
-        EXPECT_EQ(window->ledn2->value(), 2);
-        EXPECT_EQ(window->ledn4->value(), 2);
-        EXPECT_EQ(window->beingsubmittedl->text(), "http://b.example");
-        EXPECT_EQ(window->ledn7->value(), 2);
+        EXPECT_TRUE(successList().isEmpty());
+        EXPECT_EQ(counter("successListCount"), 2);
+        EXPECT_EQ(counter("successCount"), 2);
+        EXPECT_EQ(label("submittingSiteLabel"), "http://b.example");
+        EXPECT_EQ(counter("leftCount"), 2);
     });
     submit();
     EXPECT_EQ(server.requestCount(), 4);
@@ -532,8 +698,7 @@ TEST_F(SubmissionRun, CountersKeepTheFirstSitesCountsUntilTheSecondSitesFirstOut
 
 TEST_F(SubmissionRun, TraceKeepsOnlyTheLastAnswer)
 {
-    window->DebugMode = 1;
-    debugfrm = new Tdebugfrm(window.get());
+    find<SubmitPage>(window.get(), "submitPage")->openTraceWindow();
     server.script(ScriptedReply::ok("<p>first</p>"));
     server.script(ScriptedReply::ok("<p>second</p>"));
     server.script(ScriptedReply::slowBody({"<p>third", " answer</p>\r\nend"}, 50));
@@ -541,9 +706,13 @@ TEST_F(SubmissionRun, TraceKeepsOnlyTheLastAnswer)
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(dir.readLines("temp.htm"), (QStringList{"<p>third", " answer</p>", "end"}));
-    EXPECT_EQ(debugfrm->windowTitle(), "Gamma");
-    EXPECT_TRUE(debugfrm->HTML1->toPlainText().contains("third answer")) << debugfrm->HTML1->toPlainText().toStdString();
-    EXPECT_TRUE(debugfrm->debuglist->lines().isEmpty());
+    const auto traces = window->findChildren<ResponseTraceWindow*>();
+    ASSERT_FALSE(traces.isEmpty());
+    ResponseTraceWindow* trace = traces.last(); // the newest is the one fed
+    EXPECT_EQ(trace->windowTitle(), "Gamma");
+    const QString shown = find<QTextBrowser>(trace, "responseView")->toPlainText();
+    EXPECT_TRUE(shown.contains("third answer")) << shown.toStdString();
+    EXPECT_TRUE(find<LinesEdit>(trace, "receivedTextEdit")->lines().isEmpty());
 }
 
 TEST_F(SubmissionRun, EnginesRemovedDuringTheRunAreNotReadPastTheEnd)
@@ -551,7 +720,7 @@ TEST_F(SubmissionRun, EnginesRemovedDuringTheRunAreNotReadPastTheEnd)
     server.script(ScriptedReply::slowBody({"a", "b"}, 200));
     chooseEngines({"Alpha", "Beta", "Gamma"});
     listSites({"http://a.example"});
-    whenRequestArrives(1, [this] { window->ListBox2->setItems({"Alpha"}); });
+    whenRequestArrives(1, [this] { engines().setChosen({"Alpha"}); });
     submit();
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(services.texts().last(), "Submission Complete.");
@@ -566,7 +735,7 @@ TEST_F(SubmissionRun, ClosingTheWindowDuringARunCancelsItFirst)
     whenRequestArrives(1, [this] { EXPECT_FALSE(window->close()); });
     submit();
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(window->statusl->text(), "Cancelled");
+    EXPECT_EQ(status()->text(), "Cancelled");
     QTest::qWait(20);
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(dir.exists("sites/last.mvz"));

@@ -3,6 +3,7 @@
 #include "core/catalogue/SplitAtDelimiter.h"
 #include "core/io/Convert.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -29,13 +30,45 @@ QString EngineDefinitionFile::pathFor(const QString& baseDir, const QString& eng
     // dot name would let one of them read any file on the machine.
     if (engine.contains(u'/') || engine.contains(u'\\') || engine == u"." || engine == u"..")
         return QString();
-    return baseDir + QStringLiteral("data/") + engine + QStringLiteral(".mvz");
+    return dataFolder(baseDir) + engine + QStringLiteral(".mvz");
+}
+
+QString EngineDefinitionFile::locate(const QString& baseDir, const QString& engine)
+{
+    const QString path = pathFor(baseDir, engine);
+    if (path.isEmpty())
+        return QString();
+    if (QFileInfo(path).isFile())
+        return path;
+    const QString name = matchIgnoringCase(dataFileNames(baseDir), engine);
+    return name.isEmpty() ? QString() : dataFolder(baseDir) + name;
+}
+
+QString EngineDefinitionFile::dataFolder(const QString& baseDir)
+{
+    return baseDir + QStringLiteral("data/");
+}
+
+QStringList EngineDefinitionFile::dataFileNames(const QString& baseDir)
+{
+    return QDir(dataFolder(baseDir)).entryList(QDir::Files | QDir::Hidden);
 }
 
 bool EngineDefinitionFile::exists(const QString& baseDir, const QString& engine)
 {
-    const QString path = pathFor(baseDir, engine);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    return !locate(baseDir, engine).isEmpty();
+}
+
+QString EngineDefinitionFile::matchIgnoringCase(const QStringList& fileNames, const QString& engine)
+{
+    const QString wanted = engine + QStringLiteral(".mvz");
+    QString best;
+    for (const QString& name : fileNames) {
+        // Code order makes the choice the same whatever order the folder lists.
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && (best.isEmpty() || name < best))
+            best = name;
+    }
+    return best;
 }
 
 EngineDefinitionFile::EngineDefinitionFile(const QString& path)

@@ -26,8 +26,23 @@ public:
     // could reach outside the data folder (it holds "/" or "\", or is "."
     // or ".."), since no engine can be named so.
     static QString pathFor(const QString& baseDir, const QString& engine);
-    // True when the engine's file is there.
+
+    // The file an engine reads: pathFor() when that file is there; else the
+    // file in the data folder whose name equals engine + ".mvz" without
+    // regard to letter case, the first of them in code order of their names
+    // when several do (capitals before small letters, so "Yahoo.mvz" before
+    // "yahoo.mvz"). The empty text when there is none, or no path.
+    static QString locate(const QString& baseDir, const QString& engine);
+    // True when locate() finds a file.
     static bool exists(const QString& baseDir, const QString& engine);
+
+    // The part of locate() after the exact name: from the names of the files
+    // in the data folder, the one that is engine + ".mvz" without regard to
+    // case, first in code order; empty when none is.
+    static QString matchIgnoringCase(const QStringList& fileNames, const QString& engine);
+    // baseDir + "data/", and the names of the files in it.
+    static QString dataFolder(const QString& baseDir);
+    static QStringList dataFileNames(const QString& baseDir);
 
     // Reads the file; throws MorvexError when it exists but cannot be read.
     explicit EngineDefinitionFile(const QString& path);

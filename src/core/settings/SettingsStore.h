@@ -11,22 +11,27 @@ class QSettings;
 class SettingsStore {
 public:
     SettingsStore();
-    ~SettingsStore();
+    virtual ~SettingsStore();
 
     enum class Kind { Missing, Text, Other };
 
     // Whether the value exists and is a plain text. A value that QSettings
     // gives back as a list, a byte array or another type is Other.
-    Kind kind(const QString& name) const;
+    virtual Kind kind(const QString& name) const;
 
     // The text of a value; the default when it is missing. Throws
     // MorvexError("Invalid data type for '<name>'") when it is not text.
-    QString readText(const QString& name, const QString& def) const;
+    virtual QString readText(const QString& name, const QString& def) const;
 
     // Writes a text value under the name already stored (whatever its case),
     // or under the given name. Throws MorvexError("Failed to set data for
     // '<name>'") when it cannot be stored.
-    void writeText(const QString& name, const QString& value);
+    virtual void writeText(const QString& name, const QString& value);
+
+    // For tests: from now on, writing the value of this name (compared
+    // without regard to case) fails as a store that cannot be written does.
+    // An empty name lets every write through again.
+    static void failWritesOf(const QString& name);
 
 private:
     QString storedName(const QString& name) const;

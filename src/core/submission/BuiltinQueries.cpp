@@ -57,7 +57,7 @@ const Row* findRow(const QString& engine)
     return nullptr;
 }
 
-QString valueOf(QStringView name, const QueryValues& v)
+QString siteValueOf(QStringView name, const QueryValues& v)
 {
     const SiteRecord& s = v.site;
     if (name == u"url") return v.url;
@@ -71,10 +71,19 @@ QString valueOf(QStringView name, const QueryValues& v)
     if (name == u"phone") return s.phone;
     if (name == u"fax") return s.fax;
     if (name == u"desc") return v.descriptionLine;
-    if (name == u"category") return v.categoryValue;
     // Only key1 to key4 appear in the table.
     Q_ASSERT(name.startsWith(u"key"));
     return s.keys.at(name.mid(3).toInt() - 1);
+}
+
+// The text that stands in a query for a marker. The site's values are
+// form-encoded; the category value is the engine file's, ready to send but
+// for its blanks.
+QString insertedText(QStringView name, const QueryValues& v)
+{
+    if (name == u"category")
+        return FormEncoding::asWritten(v.categoryValue);
+    return FormEncoding::encode(siteValueOf(name, v));
 }
 
 // One pass over the template, so a value can never be taken for a marker.
@@ -91,7 +100,7 @@ QString fill(const char* query, const QueryValues& values)
         }
         const qsizetype close = t.indexOf(u'}', open);
         out += QStringView(t).mid(i, open - i);
-        out += FormEncoding::encode(valueOf(QStringView(t).mid(open + 1, close - open - 1), values));
+        out += insertedText(QStringView(t).mid(open + 1, close - open - 1), values);
         i = close + 1;
     }
     return out;

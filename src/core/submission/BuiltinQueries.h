@@ -17,7 +17,7 @@ struct QueryValues {
     const SiteRecord& site;         // title, keys, contact fields
     const QString& url;             // the site's full address
     const QString& descriptionLine; // the description as one line
-    const QString& categoryValue;   // the engine's value for the site's category
+    const QString& categoryValue;   // the engine file's value for the site's category
 };
 
 // The engine names that have a query, in table order.
@@ -29,7 +29,8 @@ QString defaultHost(const QString& engine);
 
 // The query URL for an engine whose name equals a row's name exactly (case
 // and blanks counted): "http://", the row's host, then the row's path and
-// query with every inserted value form-encoded and the fixed pieces as they
+// query with every inserted site value form-encoded, the category value as
+// the engine file has it (a blank made "+") and the fixed pieces as they
 // stand. Nothing when no row has that name.
 std::optional<QString> queryUrl(const QString& engine, const QueryValues& values);
 

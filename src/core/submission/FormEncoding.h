@@ -2,10 +2,19 @@
 
 #include <QString>
 
-// Form encoding (application/x-www-form-urlencoded) of what the program
-// sends to the engines. Values are user texts: an "&", "=", "+" or "%" left
-// as it stands would split or corrupt the fields the engine receives, and a
-// blank or line break would break a query's request line.
+// The texts of a form body or a query, and who wrote them.
+//
+// Site texts (what the user typed in Site Data, and the placeholders that fill
+// its empty fields) are form-encoded (application/x-www-form-urlencoded): an
+// "&", "=", "+" or "%" left as it stands would split or corrupt the fields the
+// engine receives, and a blank or line break would break a query's request
+// line.
+//
+// Engine-file texts (field names, extra fields, category values) are written
+// ready to send, often with their own "+" and "%2F" in them; encoding them a
+// second time would send the engine something else. They go as written, but
+// for a blank, which may not stand raw in a body or a query and which "+"
+// means anyway.
 namespace FormEncoding {
 
 // A blank becomes "+"; letters, digits and "-_.*" stay; every other byte of
@@ -13,7 +22,15 @@ namespace FormEncoding {
 // result is plain ASCII.
 QString encode(const QString& text);
 
-// One form body pair: encoded name, "=", encoded value and "&".
-QString pair(const QString& name, const QString& value);
+// An engine file's text as written, with each blank turned into "+".
+QString asWritten(const QString& text);
+
+// One form body pair for a site text: the engine's field name as written,
+// "=", the form-encoded value and "&".
+QString pair(const QString& fieldName, const QString& siteValue);
+
+// One form body pair taken whole from the engine file: name and value as
+// written, joined by "=" and ended by "&".
+QString pairAsWritten(const QString& fieldName, const QString& fileValue);
 
 } // namespace FormEncoding

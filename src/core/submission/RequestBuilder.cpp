@@ -16,7 +16,7 @@ void placeholder(QString& field, const QString& text)
 } // namespace
 
 RequestBuilder::RequestBuilder(QString baseDir)
-    : m_baseDir(std::move(baseDir))
+    : m_files(std::move(baseDir))
 {
 }
 
@@ -49,7 +49,8 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
                                         QString& descriptionLine) const
 {
     SubmissionRequest r;
-    if (!EngineDefinitionFile::exists(m_baseDir, engine)) {
+    const QString path = m_files.locate(engine);
+    if (path.isEmpty()) {
         r.kind = SubmissionRequest::Kind::DataFileMissing;
         r.message = QStringLiteral("Data file for ") + engine + QStringLiteral(" missing.");
         return r;
@@ -57,7 +58,8 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     // The description line is rebuilt before the address is checked, but
     // it takes its placeholder only once the request is really being built.
     descriptionLine = flattenDescription(site.desc);
-    const EngineDefinitionFile file(EngineDefinitionFile::pathFor(m_baseDir, engine));
+    const std::shared_ptr<const EngineDefinitionFile> definition = m_files.read(path);
+    const EngineDefinitionFile& file = *definition;
     if (url.isEmpty()) {
         r.kind = SubmissionRequest::Kind::NoAddress;
         return r;
@@ -69,21 +71,25 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     const int category = CategoryTable::numberOf(site.category);
     r.categoryValue = file.categoryValue(category);
 
-    // Values in the order of EngineDefinitionFile::fieldKeys().
-    const QString values[] = {
+    // The site's values in the order of EngineDefinitionFile::fieldKeys(),
+    // which ends with the category: that value is the engine's own text.
+    const QString siteValues[] = {
         url, site.title, site.name, site.email, site.company, site.address, site.city, site.state,
         site.zip, site.country, site.phone, site.fax, descriptionLine, keywords.join(QStringLiteral(", ")),
-        r.categoryValue,
     };
     const QStringList& keys = EngineDefinitionFile::fieldKeys();
-    static_assert(std::size(values) == 15);
-    for (int i = 0; i < keys.size(); ++i) {
+    static_assert(std::size(siteValues) == 14);
+    Q_ASSERT(keys.size() == 15 && keys.last() == u"category");
+    for (int i = 0; i < 14; ++i) {
         const QString field = file.fieldName(keys.at(i));
         if (!field.isEmpty())
-            r.body += FormEncoding::pair(field, values[i]);
+            r.body += FormEncoding::pair(field, siteValues[i]);
     }
+    const QString categoryField = file.fieldName(keys.last());
+    if (!categoryField.isEmpty())
+        r.body += FormEncoding::pairAsWritten(categoryField, r.categoryValue);
     for (const ExtraField& f : file.extraFields())
-        r.body += FormEncoding::pair(f.name, f.value);
+        r.body += FormEncoding::pairAsWritten(f.name, f.value);
 
     r.requestUrl = file.action();
     r.method = file.method();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/catalogue/EngineDefinitionCache.h"
 #include "core/site/SiteRecord.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ struct SubmissionRequest {
 
     Kind kind = Kind::Built;
     QString message;       // DataFileMissing: "Data file for <engine> missing."
-    QString body;          // form-encoded pairs, each ending in "&"; may be empty
+    QString body;          // pairs, each ending in "&"; may be empty (see FormEncoding)
     QString requestUrl;    // SITE ACTION, or the engine's built-in query
     QString method;        // SITE METHOD as written ("POST", "GET", anything)
     QString enginePageUrl; // SITE URL, for the error log
@@ -27,9 +28,18 @@ struct SubmissionRequest {
 // request for that engine. Like the Site Data tab itself, the site is changed
 // on the way: empty fields receive their placeholders, which later engines,
 // reports and the user then see.
+//
+// What the user typed, and the placeholders, are form-encoded; what the
+// engine file supplies (field names, category values, extra fields) goes as
+// written, a blank made "+" (see FormEncoding).
+//
+// A builder keeps the definition files it has read and reads a file again
+// only when it changed on disk, so a run keeps one builder for its whole
+// length. Not for several threads.
 class RequestBuilder {
 public:
-    // baseDir ends with "/"; engine files are baseDir + "data/<engine>.mvz".
+    // baseDir ends with "/"; engine files are baseDir + "data/<engine>.mvz",
+    // or the file there whose name differs from that only in letter case.
     explicit RequestBuilder(QString baseDir);
 
     // Builds the request for one engine.
@@ -55,5 +65,5 @@ public:
     static void fillPlaceholders(SiteRecord& site, const QString& url);
 
 private:
-    QString m_baseDir;
+    mutable EngineDefinitionCache m_files;
 };

@@ -4,22 +4,21 @@
 
 class QPushButton;
 
-// The About box.
-class TAbout : public QDialog {
+// The About box. Its small "&Debug" button asks for the engines' answers to
+// be traced.
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAbout(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
-    QPushButton* BitBtn1 = nullptr; // "Close"
-    QPushButton* BitBtn2 = nullptr; // "Brennmoor Web"
-    QPushButton* Button1 = nullptr; // "&Debug", hidden under "Close"
-
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void Button1Click();
+signals:
+    void tracingRequested();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-};
 
-extern TAbout* About;
+private:
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_webButton = nullptr;
+    QPushButton* m_debugButton = nullptr;
+};

@@ -1,8 +1,8 @@
 #include "gui/dialogs/NameDialog.h"
 
 #include "core/site/SavedLists.h"
-#include "gui/widgets/NamePicker.h"
 #include "gui/Guarded.h"
+#include "gui/widgets/NamePicker.h"
 #include "gui/widgets/SortedListWidget.h"
 
 #include <QHBoxLayout>
@@ -13,60 +13,67 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-NameDialog::NameDialog(QWidget* owner, const char* objectName, const QString& caption, const QString& labelText,
-    const char* nameBoxName, const QString& listName, Frame frame, bool withDelete)
+NameDialog::NameDialog(const Look& look, QWidget* owner)
     : QDialog(owner,
-          frame == Frame::Fixed ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::MSWindowsFixedSizeDialogHint
-                                : Qt::WindowFlags(Qt::Dialog))
+          look.frame == Frame::Fixed ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                          | Qt::MSWindowsFixedSizeDialogHint
+                                     : Qt::WindowFlags(Qt::Dialog))
 {
-    setObjectName(QLatin1String(objectName));
-    setWindowTitle(caption);
+    setObjectName(QLatin1String(look.objectName));
+    setWindowTitle(look.caption);
 
     m_nameBox = new NamePicker(this);
-    m_nameBox->setObjectName(QLatin1String(nameBoxName));
-    m_nameBox->list()->setObjectName(QLatin1String(nameBoxName) + QStringLiteral("List"));
-    m_nameBox->list()->setAccessibleName(listName);
-    label = new QLabel(labelText, this);
-    label->setBuddy(m_nameBox->editor());
-    QString accessible = labelText;
+    m_nameBox->setObjectName(QStringLiteral("nameBox"));
+    m_nameBox->list()->setObjectName(QStringLiteral("nameList"));
+    m_nameBox->list()->setAccessibleName(look.listName);
+    m_label = new QLabel(look.label, this);
+    m_label->setObjectName(QStringLiteral("nameLabel"));
+    m_label->setBuddy(m_nameBox->editor());
+    QString accessible = look.label;
     if (accessible.endsWith(u':'))
         accessible.chop(1);
     m_nameBox->editor()->setAccessibleName(accessible);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setAutoDefault(false);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    if (withDelete) {
-        deletesite = new QPushButton(QStringLiteral("Delete"), this);
-        deletesite->setObjectName(QStringLiteral("deletesite"));
-        deletesite->setAutoDefault(false);
-        buttons->addWidget(deletesite);
-        connect(deletesite, &QPushButton::clicked, this, [this] { guarded(this, [this] { deletesiteClick(); }); });
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+    if (look.withDelete) {
+        m_deleteButton = new QPushButton(QStringLiteral("Delete"), this);
+        m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+        m_deleteButton->setAutoDefault(false);
+        buttons->addWidget(m_deleteButton);
+        connect(m_deleteButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { deleteNamed(); }); });
     }
     buttons->addStretch(1);
 
     auto* body = new QVBoxLayout;
-    body->addWidget(label);
+    body->addWidget(m_label);
     body->addWidget(m_nameBox, 1);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
-    if (frame == Frame::Fixed)
+    if (look.frame == Frame::Fixed)
         layout->setSizeConstraint(QLayout::SetFixedSize);
     else
         resize(360, 260);
     m_nameBox->setMinimumSize(240, 180);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &NameDialog::okPressed);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &NameDialog::okPressed);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    if (look.doubleClickIsOk)
+        connect(m_nameBox, &NamePicker::doubleClicked, m_okButton, &QPushButton::click);
+}
+
+QString NameDialog::name() const
+{
+    return m_nameBox->text();
 }
 
 bool NameDialog::saveNamedList(const SavedLists& lists, const QStringList& items)
@@ -96,7 +103,7 @@ void NameDialog::tell(const QString& message)
 void NameDialog::okPressed()
 {
     bool close = true;
-    guarded(this, [&] { close = BitBtn1Click(); });
+    guarded(this, [&] { close = accepted(); });
     if (close)
         accept();
 }
@@ -107,5 +114,5 @@ void NameDialog::showEvent(QShowEvent* e)
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     m_nameBox->setFocus();
-    guarded(this, [this] { FormShow(); });
+    guarded(this, [this] { fill(); });
 }

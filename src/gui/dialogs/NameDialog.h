@@ -1,20 +1,17 @@
 #pragma once
 
-#include "gui/UiServices.h"
-
-#include <QStringList>
-
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QPushButton;
-class SavedLists;
 class NamePicker;
+class SavedLists;
 
 // The common frame of the dialogs that save, load and delete something by
-// name: a label, a name box, OK (BitBtn1), Cancel (BitBtn2) and for the load
-// dialogs "Delete" (deletesite). The work lies in the subclass's handlers;
-// this class runs them from the buttons, each guarded so that an error shows
+// name: a label, a name box (an edit line over the list of saved names), OK,
+// Cancel and, for the load dialogs, Delete. The work lies in the subclass;
+// this class runs it from the buttons, each guarded so that an error shows
 // the standard error box. OK closes the dialog with an OK result after its
 // work, even when that work failed, unless it refused the name (the user can
 // then correct it). Delete leaves the dialog open.
@@ -23,25 +20,30 @@ class NameDialog : public QDialog {
 public:
     enum class Frame { Fixed, Sizeable };
 
-    QLabel* label = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    QPushButton* deletesite = nullptr; // load dialogs only
+    QString name() const;
+
+protected:
+    struct Look {
+        const char* objectName;
+        QString caption;
+        QString label;
+        QString listName; // what screen readers call the list of names
+        Frame frame;
+        bool withDelete;
+        bool doubleClickIsOk; // a double click on a name presses OK
+    };
+    NameDialog(const Look& look, QWidget* owner);
 
     // Fills the dialog's lists from their files; runs when it is shown.
-    virtual void FormShow() {}
+    virtual void fill() {}
     // The OK work; gives back false when it refused the name.
-    virtual bool BitBtn1Click() = 0;
-    virtual void deletesiteClick() {}
+    virtual bool accepted() = 0;
+    virtual void deleteNamed() {}
 
     // Shows a refusal or notice in a message box.
     void tell(const QString& message);
 
-protected:
-    NameDialog(QWidget* owner, const char* objectName, const QString& caption, const QString& labelText,
-        const char* nameBoxName, const QString& listName, Frame frame, bool withDelete);
-
-    // The saved-list work on the name box's text and items: Save gives back
+    // The saved-list work on the name box's text and names: Save gives back
     // false when it refused the name; a refusal is shown either way.
     bool saveNamedList(const SavedLists& lists, const QStringList& items);
     void deleteNamedList(const SavedLists& lists);
@@ -52,18 +54,9 @@ protected:
 
 private:
     void okPressed();
-};
 
-// Creates a dialog owned by owner, keeps it in its global form variable while
-// it is shown modally, and frees it when it closes.
-template <typename D>
-int execNameDialog(D*& global, QWidget* owner)
-{
-    D dialog(owner);
-    global = &dialog;
-    struct Clear {
-        D*& g;
-        ~Clear() { g = nullptr; }
-    } clear{global};
-    return UiServices::instance().execDialog(&dialog);
-}
+    QLabel* m_label = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+};

@@ -5,18 +5,15 @@
 class QPushButton;
 
 // "Morvex Paused": holds a submission run until "Resume".
-class TPause : public QDialog {
+class PauseDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TPause(QWidget* parent = nullptr);
-
-    QPushButton* BitBtn1 = nullptr; // "Resume"
-
-    void BitBtn1Click();
+    explicit PauseDialog(QWidget* parent = nullptr);
 
 protected:
-    // Any way of closing the dialog resumes the run properly.
-    void reject() override { BitBtn1Click(); }
-};
+    // Any way of closing the dialog resumes the run.
+    void reject() override { accept(); }
 
-extern TPause* Pause;
+private:
+    QPushButton* m_resumeButton = nullptr;
+};

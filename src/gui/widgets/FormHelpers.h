@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QComboBox;
+
 // Small helpers for building the windows in code.
 namespace FormHelpers {
 
@@ -17,20 +19,16 @@ W* named(W* w, const char* objectName, const QString& accessibleName = QString()
     return w;
 }
 
+// A control's hint: the tool tip the mouse shows.
+void setHint(QWidget* w, const QString& hint);
+
 // A label that names its control, as buddy and as the control's accessible
 // name (the caption without its accelerator mark and closing colon).
-inline QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setBuddy(control);
-    if (control->accessibleName().isEmpty()) {
-        QString n = caption;
-        n.remove(u'&');
-        if (n.endsWith(u':'))
-            n.chop(1);
-        control->setAccessibleName(n.trimmed());
-    }
-    return l;
-}
+QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent);
+
+// An editable combo box whose text changes only by picking a choice: a typed
+// character (Backspace too) is dropped; keys that type nothing, Delete, Tab
+// and the context menu still work.
+QComboBox* makePickOnly(QComboBox* box);
 
 } // namespace FormHelpers

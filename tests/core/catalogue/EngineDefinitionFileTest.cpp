@@ -2,6 +2,7 @@
 #include "core/io/MorvexError.h"
 #include "core/catalogue/EngineDefinitionFile.h"
 #include "core/catalogue/SplitAtDelimiter.h"
+#include "core/submission/FormEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(LineForm, EngineFileLines, ::testing::Values(
     LineCase{"count 257 reads as 1", extras("257", {"Extra1=a,1", "Extra2=b,2"}), "a=1&"},
     LineCase{"empty count reads as 0", extras("", {"Extra1=a,1"}), ""},
     LineCase{"leading blanks and sign", extras(" +2", {"Extra1=a,1", "Extra2=b,2"}), "a=1&b=2&"},
-    LineCase{"split at the first comma", extras("1", {"Extra1=a,b,c"}), "a=b%2Cc&"},
+    LineCase{"split at the first comma", extras("1", {"Extra1=a,b,c"}), "a=b,c&"},
     LineCase{"entry without comma", extras("1", {"Extra1=abc"}), ""},
     LineCase{"empty entry", extras("1", {"Extra1="}), ""},
     LineCase{"comma first gives empty name", extras("1", {"Extra1=,v"}), "=v&"},
@@ -107,6 +108,46 @@ TEST(EngineDefinitionFile, NamesThatLeaveTheDataFolderHaveNoPath)
     EXPECT_EQ(EngineDefinitionFile::pathFor("/b/", "...and more"), "/b/data/...and more.mvz");
     for (const QString name : {"../x", "a/b", "..\\x", "/etc/passwd", ".", ".."})
         EXPECT_TRUE(EngineDefinitionFile::pathFor("/b/", name).isEmpty()) << name.toStdString();
+}
+
+// Catalogues and update archives are made where letter case does not count.
+TEST(EngineDefinitionFile, FoundWithoutRegardToCaseWhenTheExactNameIsMissing)
+{
+    struct Case { QString engine; QStringList files; QString found; };
+    const Case cases[] = {
+        {"yahoo", {"Yahoo.mvz"}, "Yahoo.mvz"},
+        {"Lycos UK", {"LYCOS uk.MVZ"}, "LYCOS uk.MVZ"},
+        {"m\u00fcller", {"M\u00dcLLER.mvz"}, "M\u00dcLLER.mvz"},
+        {"yahoo", {"Yahoo.mvz", "yahoo.mvz"}, "yahoo.mvz"},                   // the exact name first
+        {"YaHoo", {"yahoo.mvz", "Yahoo.mvz", "YAHOO.mvz"}, "YAHOO.mvz"},      // then the first by code
+        {"yahoo", {"yahoo.mvz.bak", "yahooo.mvz", "yahoo"}, ""},
+        {"yahoo", {"Yahoo.mvz/"}, ""},                                         // a folder is no file
+        {".", {"..MVZ"}, ""},                                                  // the path rules stay
+        {"..", {"...MVZ"}, ""},
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        dir.writeLines("DATA/" + c.engine + ".mvz", {"[Fields]", "URL=wrong folder"});
+        for (const QString& f : c.files) {
+            if (f.endsWith('/'))
+                QDir().mkpath(dir.path("data/" + f));
+            else
+                dir.writeLines("data/" + f, {"[Fields]", "URL=" + f});
+        }
+        const std::string where = (c.engine + " in " + c.files.join(" | ")).toStdString();
+        const QString expected = c.found.isEmpty() ? QString() : dir.path("data/" + c.found);
+        EXPECT_EQ(EngineDefinitionFile::locate(dir.base(), c.engine), expected) << where;
+        EXPECT_EQ(EngineDefinitionFile::exists(dir.base(), c.engine), !c.found.isEmpty()) << where;
+
+        SiteRecord site;
+        QString line;
+        const SubmissionRequest r = RequestBuilder(dir.base()).build(c.engine, A, site, line);
+        if (c.found.isEmpty()) {
+            EXPECT_EQ(r.kind, SubmissionRequest::Kind::DataFileMissing) << where;
+        } else {
+            EXPECT_EQ(r.body, FormEncoding::asWritten(c.found) + "=" + encodedA + "&") << where;
+        }
+    }
 }
 
 TEST(SplitAtDelimiter, SplitsAtTheFirstDelimiterOnly)

@@ -6,12 +6,13 @@
 namespace {
 
 // A site whose every value needs encoding somewhere, and those values as
-// they must appear in a query.
+// they must appear in a query. The category value comes from the engine file
+// and is sent as written, but for its blanks.
 struct FixedSite {
     SiteRecord site;
     QString url = "http://www.t&j.com/a b?x=1";
     QString descriptionLine = "Best shop. Ever! ";
-    QString categoryValue = "Law & Order";
+    QString categoryValue = "Law %26 Order"; // from the engine file, ready to send
 
     FixedSite()
     {
@@ -37,7 +38,7 @@ const QString D = "Best+shop.+Ever%21+";
 const QString C = "Law+%26+Order";
 const QString K = "cats+%26+dogs+100%25++a%2Bb";
 
-TEST(BuiltinQueries, EveryRowBuildsItsQueryWithEncodedValues)
+TEST(BuiltinQueries, EveryRowBuildsItsQueryWithEncodedSiteValues)
 {
     TempBaseDir dir; // default hosts: no settings
     const FixedSite f;

@@ -1,6 +1,8 @@
 #include "support/EngineFixture.h"
 #include "core/io/MorvexError.h"
 
+#include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,13 +72,13 @@ TEST(RequestBuilder, AllFifteenFieldsGoInFixedOrderThenExtras)
     QString line;
     // Written in reverse, so the order of the body cannot come from the file.
     const SubmissionRequest r = buildWithFile(dir, "Engine",
-        {"[ExtraFields]", "extrafields=1", "Extra1=x,y", "[Categories]", "26=Law & Order", "[Fields]",
+        {"[ExtraFields]", "extrafields=1", "Extra1=x,y", "[Categories]", "26=Law %26 Order", "[Fields]",
          "category=c", "KEYWORDS=k", "DESC=d", "FAX=fx", "PHONE=ph", "COUNTRY=co", "ZIP=z", "STATE=st",
          "CITY=ci", "ADDRESS=ad", "COMPANY=cm", "EMAIL=e", "NAME=n", "TITLE=t", "URL=u"},
         A, site, line);
     ASSERT_TRUE(r.built());
     EXPECT_EQ(line, "Best shop ever ");
-    EXPECT_EQ(r.categoryValue, "Law & Order");
+    EXPECT_EQ(r.categoryValue, "Law %26 Order");
     EXPECT_EQ(r.body,
         "u=" + encodedA + "&t=Tom+%26+Jerry&n=Ann&e=ann%2Bweb%40example.com&cm=T%26J&ad=1+Main+St"
         "&ci=Springfield&st=IL&z=62701&co=USA&ph=555-0100&fx=555-0101&d=Best+shop+ever+"
@@ -220,6 +222,134 @@ TEST(RequestBuilder, BadExtraCountIsAnErrorAfterThePlaceholders)
         EXPECT_EQ(e.message(), "'3 ' is not a valid integer value");
     }
     EXPECT_EQ(site.title, "None Entered");
+}
+
+// What the engine file supplies is sent as written (a blank becomes "+");
+// what the user typed, and the placeholders standing in for it, is encoded.
+TEST(RequestBuilder, FileTextGoesAsWrittenSiteTextEncoded)
+{
+    struct Case { const char* what; QStringList file; QString title; QString body; };
+    const Case cases[] = {
+        {"extra value with a blank", {"[ExtraFields]", "extrafields=1", "Extra1=src,acc tool"}, "", "src=acc+tool&"},
+        {"ready-encoded category and extra",
+         {"[Fields]", "category=Rubrik", "[Categories]", "0=Kunst+Kultur", "[ExtraFields]", "extrafields=1",
+          "Extra1=CAT,Add%2FUpdate+URL"},
+         "", "Rubrik=Kunst+Kultur&CAT=Add%2FUpdate+URL&"},
+        {"field names as written", {"[Fields]", "TITLE=site[title]", "EMAIL=e-mail addr"}, "Mine",
+         "site[title]=Mine&e-mail+addr=None%40Entered&"},
+        {"site text encoded", {"[Fields]", "TITLE=t"}, "a+b 100% & c=d", "t=a%2Bb+100%25+%26+c%3Dd&"},
+        {"placeholder encoded", {"[Fields]", "TITLE=t", "ZIP=z"}, "", "t=None+Entered&z=00000&"},
+        {"file text kept, blanks and all",
+         {"[Fields]", "category= c ", "[Categories]", "0=B\u00fccher & Co=1", "[ExtraFields]", "extrafields=2",
+          "Extra1=a b,c,d", "Extra2=%zz,100%"},
+         "", "+c+=B\u00fccher+&+Co=1&a+b=c,d&%zz=100%&"},
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        SiteRecord site;
+        site.title = c.title;
+        const SubmissionRequest r = buildWithFile(dir, c.file, A, site);
+        ASSERT_TRUE(r.built()) << c.what;
+        EXPECT_EQ(r.body, c.body) << c.what;
+    }
+
+    // The same split in a built-in query: the category value is the file's,
+    // the title the user's.
+    TempBaseDir dir;
+    SiteRecord site;
+    site.title = "Tom & Jerry";
+    QString line;
+    const SubmissionRequest r = buildWithFile(dir, "Euro Seek Links", {"[Categories]", "0=Kunst+Kultur 2"}, A, site, line);
+    ASSERT_TRUE(r.built());
+    EXPECT_TRUE(r.requestUrl.contains("&sitename=Tom+%26+Jerry&")) << r.requestUrl.toStdString();
+    EXPECT_TRUE(r.requestUrl.contains("&cat=Kunst+Kultur+2&")) << r.requestUrl.toStdString();
+}
+
+// The run keeps one builder: an engine's file is read once, and again only
+// when its size or modification time changed. A new builder reads it anew.
+TEST(RequestBuilder, ReadsAFileAgainOnlyWhenItChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const TempBaseDir&)> change;
+        QString kept;  // the body of the builder that read the file before
+        QString fresh; // the body of a new builder
+    };
+    const Case cases[] = {
+        {"new text, same size and time",
+         [](const TempBaseDir& d) { swapBytesKeepingStamp(d, "data/E.mvz", {"[Fields]", "TITLE=t2"}); },
+         "t1=B&", "t2=B&"},
+        {"longer", [](const TempBaseDir& d) { d.writeLines("data/E.mvz", {"[Fields]", "TITLE=longer"}); },
+         "longer=B&", "longer=B&"},
+        {"same size, new time",
+         [](const TempBaseDir& d) {
+             swapBytesKeepingStamp(d, "data/E.mvz", {"[Fields]", "TITLE=t2"});
+             QFile f(d.path("data/E.mvz"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                                       QFileDevice::FileModificationTime));
+         },
+         "t2=B&", "t2=B&"},
+        {"removed and made again",
+         [](const TempBaseDir& d) {
+             ASSERT_TRUE(QFile::remove(d.path("data/E.mvz")));
+             d.writeLines("data/e.mvz", {"[Fields]", "TITLE=other"});
+         },
+         "other=B&", "other=B&"},
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        const RequestBuilder builder(dir.base());
+        dir.writeLines("data/E.mvz", {"[Fields]", "TITLE=t1"});
+        SiteRecord site;
+        site.title = "A";
+        QString line;
+        ASSERT_EQ(builder.build("E", A, site, line).body, "t1=A&");
+        c.change(dir);
+        site.title = "B"; // the site is always the one of now
+        EXPECT_EQ(builder.build("E", A, site, line).body, c.kept) << c.what;
+        EXPECT_EQ(RequestBuilder(dir.base()).build("E", A, site, line).body, c.fresh) << c.what;
+    }
+}
+
+TEST(RequestBuilder, FollowsTheFileItFindsWithoutRegardToCase)
+{
+    TempBaseDir dir;
+    const RequestBuilder builder(dir.base());
+    SiteRecord site;
+    site.title = "A";
+    QString line;
+    dir.writeLines("data/Yahoo.mvz", {"[Fields]", "TITLE=t1"});
+    EXPECT_EQ(builder.build("yahoo", A, site, line).body, "t1=A&");
+
+    ASSERT_TRUE(QFile::remove(dir.path("data/Yahoo.mvz")));
+    dir.writeLines("data/yAhoo.mvz", {"[Fields]", "TITLE=t2"});
+    EXPECT_EQ(builder.build("yahoo", A, site, line).body, "t2=A&") << "the other spelling, read";
+
+    dir.writeLines("data/yahoo.mvz", {"[Fields]", "TITLE=t3"});
+    EXPECT_EQ(builder.build("yahoo", A, site, line).body, "t3=A&") << "the exact name wins once it is there";
+
+    ASSERT_TRUE(QFile::remove(dir.path("data/yahoo.mvz")));
+    ASSERT_TRUE(QFile::remove(dir.path("data/yAhoo.mvz")));
+    EXPECT_EQ(builder.build("yahoo", A, site, line).kind, SubmissionRequest::Kind::DataFileMissing);
+}
+
+TEST(RequestBuilder, RemovedFileIsMissingAndABadCountFailsEveryTime)
+{
+    TempBaseDir dir;
+    const RequestBuilder builder(dir.base());
+    SiteRecord site;
+    QString line;
+    dir.writeLines("data/E.mvz", {"[Fields]", "URL=u"});
+    ASSERT_TRUE(builder.build("E", A, site, line).built());
+    ASSERT_TRUE(QFile::remove(dir.path("data/E.mvz")));
+    const SubmissionRequest gone = builder.build("E", A, site, line);
+    EXPECT_EQ(gone.kind, SubmissionRequest::Kind::DataFileMissing);
+    EXPECT_EQ(gone.message, "Data file for E missing.");
+
+    dir.writeLines("data/Bad.mvz", {"[ExtraFields]", "extrafields=x"});
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(builder.build("Bad", A, site, line), MorvexError) << "build " << i + 1;
 }
 
 TEST(RequestBuilder, BuiltinQueryReplacesOnlyTheRequestUrl)

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/catalogue/EngineDefinitionFile.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// The engine definition files as a run reads them: a file is parsed the
+// first time it is needed and kept, and parsed again only when its size or
+// modification time on disk differs from when it was read. Every look-up
+// still asks the disk, so a removed file is missing at once and a replaced
+// one is read anew. Kept by one owner for a run; not for several threads.
+class EngineDefinitionCache {
+public:
+    explicit EngineDefinitionCache(QString baseDir);
+
+    // The file an engine reads, as EngineDefinitionFile::locate() finds it;
+    // the listing of the data folder that the case-blind search needs is
+    // kept while the folder is unchanged. Empty when the engine has none.
+    QString locate(const QString& engine);
+
+    // The definition file at a path that locate() gave. Throws MorvexError
+    // when the file exists but cannot be read.
+    std::shared_ptr<const EngineDefinitionFile> read(const QString& path);
+
+private:
+    // What tells a changed file or folder: size and modification time.
+    struct Stamp {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    // The stamp of a regular file (wantFolder false) or of a folder (true);
+    // nothing when there is no such thing at the path.
+    static std::optional<Stamp> stampOf(const QString& path, bool wantFolder = false);
+
+    struct Entry {
+        Stamp stamp;
+        std::shared_ptr<const EngineDefinitionFile> file;
+    };
+
+    void listDataFolder();
+
+    QString m_baseDir;
+    QHash<QString, Entry> m_files; // by path
+    QStringList m_folderNames;
+    std::optional<Stamp> m_folderStamp; // the data folder's when listed
+    bool m_listed = false;
+};

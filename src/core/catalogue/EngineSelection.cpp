@@ -1,0 +1,123 @@
+#include "core/catalogue/EngineSelection.h"
+
+#include <QSet>
+#include <algorithm>
+
+const QStringList& EngineSelection::majorEngines()
+{
+    static const QStringList engines = {
+        QStringLiteral("AOL NetFind"), QStringLiteral("Excite"), QStringLiteral("HotBot"),
+        QStringLiteral("Infoseek"), QStringLiteral("Lycos"), QStringLiteral("Morvex Search"),
+        QStringLiteral("Webcrawler"), QStringLiteral("Alta Vista"), QStringLiteral("Yahoo"),
+    };
+    return engines;
+}
+
+bool EngineSelection::lessThan(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+QStringList EngineSelection::sortedList(QStringList list)
+{
+    std::stable_sort(list.begin(), list.end(), lessThan);
+    return list;
+}
+
+EngineSelection::EngineSelection(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void EngineSelection::setAvailable(const QStringList& engines)
+{
+    m_available = sortedList(engines);
+    emit availableChanged();
+}
+
+void EngineSelection::addAvailable(const QString& engine)
+{
+    // After the last entry that does not sort after the new one.
+    const auto at = std::upper_bound(m_available.begin(), m_available.end(), engine, lessThan);
+    m_available.insert(at, engine);
+    emit availableChanged();
+}
+
+bool EngineSelection::contains(const QString& engine) const
+{
+    return m_chosen.contains(engine);
+}
+
+void EngineSelection::choose(const QStringList& engines)
+{
+    // One set per call keeps a large selection linear; it grows with what is
+    // added, so a name selected twice is added once.
+    QSet<QString> held(m_chosen.cbegin(), m_chosen.cend());
+    QStringList added;
+    for (const QString& e : engines) {
+        if (held.contains(e))
+            continue;
+        held.insert(e);
+        added << e;
+    }
+    if (!added.isEmpty()) {
+        // Chosen stays sorted: the new names go after the equal ones already
+        // there, in the order they were selected, as one-by-one insertion would.
+        m_chosen = sortedList(m_chosen + added);
+    }
+    chosenReplaced();
+}
+
+void EngineSelection::chooseAll()
+{
+    m_chosen = m_available;
+    chosenReplaced();
+}
+
+void EngineSelection::chooseMajor()
+{
+    m_chosen = sortedList(majorEngines());
+    chosenReplaced();
+}
+
+void EngineSelection::clear()
+{
+    m_chosen.clear();
+    chosenReplaced();
+}
+
+void EngineSelection::setChosen(const QStringList& engines)
+{
+    m_chosen = sortedList(engines);
+    chosenReplaced();
+}
+
+void EngineSelection::removeChosen(const QList<int>& rows)
+{
+    QList<int> sorted = rows;
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (int row : sorted)
+        if (row >= 0 && row < m_chosen.size())
+            m_chosen.removeAt(row);
+    chosenReplaced();
+}
+
+void EngineSelection::resetQueue()
+{
+    m_queue = m_chosen;
+    emit queueReset();
+}
+
+void EngineSelection::dropQueueHead()
+{
+    if (!m_queue.isEmpty())
+        m_queue.removeFirst();
+    emit queueHeadDropped();
+}
+
+void EngineSelection::chosenReplaced()
+{
+    emit chosenChanged();
+    resetQueue();
+}

@@ -1,0 +1,61 @@
+#include "core/settings/Options.h"
+
+#include "core/io/Convert.h"
+
+bool Options::isFlag(Key key)
+{
+    switch (key) {
+    case Key::UseProxy:
+    case Key::AutoMail:
+    case Key::AutoHtml:
+    case Key::AutoText:
+    case Key::PageForward:
+    case Key::SoundAfterSubmission:
+    case Key::SoundAfterSite:
+    case Key::SoundAfterCompletion:
+    case Key::SoundAfterFailure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Options::Options(QObject* parent)
+    : QObject(parent)
+{
+    // The texts the controls hold before any setting is read.
+    m_texts[index(Key::ReportUrl)] = QStringLiteral("http://");
+    m_texts[index(Key::ProxyPort)] = QStringLiteral("80");
+    m_texts[index(Key::TimeOut)] = QStringLiteral("60");
+}
+
+void Options::setText(Key key, const QString& value)
+{
+    QString& slot = m_texts[index(key)];
+    if (slot == value)
+        return;
+    slot = value;
+    if (key == Key::ProxyServer)
+        m_proxy.server = value;
+    if (key == Key::ProxyPort) {
+        int port = 0;
+        if (Convert::tryToInt(value, port))
+            m_proxy.port = Convert::toPort(port);
+    }
+    emit changed(key);
+}
+
+void Options::setFlag(Key key, bool on)
+{
+    bool& slot = m_flags[index(key)];
+    if (slot == on)
+        return;
+    slot = on;
+    emit changed(key);
+}
+
+void Options::setFirstTime(bool on, bool read)
+{
+    m_firstTime = on;
+    m_firstTimeRead = read;
+}

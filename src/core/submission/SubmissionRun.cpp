@@ -1,0 +1,394 @@
+#include "core/submission/SubmissionRun.h"
+
+#include "core/catalogue/EngineSelection.h"
+#include "core/io/Clock.h"
+#include "core/io/Convert.h"
+#include "core/io/MorvexError.h"
+#include "core/net/HttpClient.h"
+#include "core/settings/Options.h"
+#include "core/site/CurrentSite.h"
+#include "core/site/SiteProfileStore.h"
+#include "core/site/SiteQueue.h"
+#include "core/submission/ErrorLog.h"
+#include "core/submission/RequestBuilder.h"
+#include "core/workspace/Workspace.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+void processMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+// The success and failure lists stay sorted, letter case ignored.
+int insertSorted(QStringList& list, const QString& text)
+{
+    const auto at = std::upper_bound(list.begin(), list.end(), text, EngineSelection::lessThan);
+    list.insert(at, text);
+    return int(list.size());
+}
+} // namespace
+
+SubmissionRun::SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
+    CurrentSite& site, RunHost& host, QObject* parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_options(options)
+    , m_engines(engines)
+    , m_sites(sites)
+    , m_site(site)
+    , m_host(host)
+    , m_http(new HttpClient(this))
+{
+    setObjectName(QStringLiteral("submissionRun"));
+    m_http->setObjectName(QStringLiteral("submissionClient"));
+    m_http->setUserAgent(QStringLiteral("Morvex"));
+    // The run's own time-out decides; an empty time-out box waits for ever.
+    m_http->setTimeout(0);
+    connect(m_http, &HttpClient::startTransfer, this, [this] {
+        if (m_tracing)
+            emit answerStarted(m_currentEngine);
+    });
+    connect(m_http, &HttpClient::transfer, this, [this](qint64, const QByteArray& piece) {
+        if (m_tracing)
+            emit answerReceived(piece);
+    });
+    connect(m_http, &HttpClient::endTransfer, this, [this] {
+        if (m_tracing)
+            emit answerEnded();
+    });
+    m_requestTimer.setSingleShot(true);
+    connect(&m_requestTimer, &QTimer::timeout, this, &SubmissionRun::onRequestTimeout);
+}
+
+SubmissionRun::~SubmissionRun() = default;
+
+QString SubmissionRun::idleText()
+{
+    return QString(50, u'.');
+}
+
+void SubmissionRun::start()
+{
+    if (m_running)
+        return;
+    try {
+        run();
+    } catch (const std::exception& e) {
+        // Any other error ends the run like an early end, so "Submit!" can be
+        // pressed again.
+        m_host.showError(errorText(e));
+        if (m_running)
+            earlyEnd();
+    }
+    emit finished();
+}
+
+void SubmissionRun::run()
+{
+    const int interval = Convert::toInt(m_options.text(Options::Key::TimeOut) + QStringLiteral("000"));
+    m_timeoutMs = interval;
+    m_requestTimer.setInterval(interval);
+
+    if (m_sites.count() == 0) {
+        m_host.tell(QStringLiteral("You don't have any websites listed in the Sites To Submit Box.  Select a saved "
+                                   "site to submit and try again."));
+        return;
+    }
+    if (m_batchMode) {
+        m_batchMode = false;
+        emit batchRunStarted();
+    }
+    m_host.tell(QStringLiteral("Make sure you have an internet connection established and then hit OK"));
+
+    m_cancelRequested = false;
+    m_skipRequested = false;
+    m_startedAt = Clock::longTime(Clock::now());
+    m_builder = std::make_unique<RequestBuilder>(m_workspace.baseDir());
+    setRunning(true);
+    emit statusChanged(QString());
+    emit submittingSiteChanged(QString());
+    emit currentEngineChanged(QString());
+    m_succeeded.clear();
+    m_failed.clear();
+    emit outcomeListsCleared();
+
+    const int siteCount = m_sites.count();
+    for (int i = 0; i < siteCount; ++i) {
+        // Sites removed during the run are not waited for.
+        if (i >= m_sites.count())
+            break;
+        m_succeeded.clear();
+        m_failed.clear();
+        emit outcomeListsCleared();
+        const int queued = int(m_engines.queue().size());
+        m_gaugeMaximum = queued;
+        setGauges(0, queued);
+        emit doneCountChanged(0);
+        emit leftCountChanged(queued);
+        m_skipRequested = false;
+        const QString siteText = m_sites.at(i);
+        emit submittingSiteChanged(siteText);
+
+        const QString profile = SiteProfileStore(m_workspace.baseDir()).profileForUrl(siteText.left(255));
+        if (!profile.isEmpty())
+            loadProfile(profile);
+
+        const int engineCount = int(m_engines.chosen().size());
+        for (int j = 0; j < engineCount; ++j) {
+            if (j >= m_engines.chosen().size())
+                break;
+            const End end = submitToEngine(j);
+            if (end == End::Cancelled)
+                return cancelledEnd();
+            if (end == End::Early)
+                return earlyEnd();
+        }
+
+        // After the site.
+        if (m_options.flag(Options::Key::SoundAfterSite)) {
+            playSound(true, m_options.text(Options::Key::SiteRunSound));
+            processMessages();
+        }
+        processMessages();
+        setGauges(0, 0);
+        m_engines.resetQueue();
+        emit leftCountChanged(0);
+        emit lampChanged(Lamp::Off);
+        if (m_cancelRequested)
+            return cancelledEnd();
+        const std::pair<Options::Key, RunHost::Report> reports[] = {{Options::Key::AutoHtml, RunHost::Report::Html},
+            {Options::Key::AutoText, RunHost::Report::Text}, {Options::Key::AutoMail, RunHost::Report::Mail}};
+        for (const auto& [key, report] : reports) {
+            if (!m_options.flag(key))
+                continue;
+            m_completedAt = Clock::longTime(Clock::now());
+            m_autoReport = true;
+            m_host.writeAutoReport(report);
+        }
+        if (!profile.isEmpty())
+            SiteProfileStore(m_workspace.baseDir()).stampLastRun(profile);
+    }
+
+    // Normal end.
+    emit allSitesDone();
+    emit statusChanged(QStringLiteral("Complete"));
+    emit submittingSiteChanged(idleText());
+    emit currentEngineChanged(idleText());
+    playSound(m_options.flag(Options::Key::SoundAfterCompletion), m_options.text(Options::Key::CompletionSound));
+    processMessages();
+    emit lampChanged(Lamp::Off);
+    m_host.tell(QStringLiteral("Submission Complete."));
+    m_completedAt = Clock::longTime(Clock::now());
+    setRunning(false);
+    if (m_cancelRequested)
+        cancelledEnd();
+}
+
+SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
+{
+    m_skipRequested = false;
+    m_currentEngine = m_engines.chosen().at(engineIndex);
+    emit currentEngineChanged(m_currentEngine);
+
+    // The request is built from the site as it stands, and the site keeps the
+    // placeholders the build writes into its empty fields.
+    SiteRecord site = m_site.record();
+    SubmissionRequest request;
+    try {
+        request = m_builder->build(m_currentEngine, m_site.fullUrl(), site, m_descriptionLine);
+    } catch (...) {
+        m_site.setRecord(site);
+        throw;
+    }
+    m_site.setRecord(site);
+    if (request.kind == SubmissionRequest::Kind::DataFileMissing) {
+        m_host.tell(request.message);
+        return End::Early;
+    }
+    if (request.kind == SubmissionRequest::Kind::NoAddress)
+        return End::Early;
+    if (m_cancelRequested)
+        return End::Cancelled;
+
+    // Send.
+    emit lampChanged(Lamp::Sending);
+    const ProxyValues proxy = m_options.proxy();
+    m_http->resetHeaders();
+    m_http->setProxyServer(proxy.server);
+    m_http->setProxyPort(proxy.port);
+    m_http->setUrl(request.requestUrl);
+    m_http->setContentType(QStringLiteral("application/x-www-form-urlencoded"));
+    const bool post = request.method == QLatin1String("POST");
+    const bool get = request.method == QLatin1String("GET");
+    if (post)
+        m_http->setPostData(request.body.toUtf8());
+    emit currentEngineChanged(m_currentEngine);
+    emit statusChanged(QStringLiteral("Attempting to Post Site"));
+    emit statusBlinkingChanged(true);
+    processMessages();
+    m_timedOut = false;
+    if (m_timeoutMs > 0)
+        m_requestTimer.start();
+    bool errored = false;
+    QString message;
+    try {
+        if (post)
+            m_http->post();
+        else if (get)
+            m_http->get();
+        else
+            // Sending nothing is no submission: it is recorded as a failure
+            // with a message in the client's own form.
+            throw HttpError(HttpClient::UnsupportedMethod, QStringLiteral("Unsupported METHOD '%1'").arg(request.method));
+    } catch (const HttpError& e) {
+        errored = true;
+        message = e.message();
+    }
+    m_requestTimer.stop();
+    processMessages();
+
+    Outcome::Kind kind;
+    if (!errored) {
+        bool skip = m_skipRequested;
+        kind = Outcome::judgeNormalEnd(m_timedOut, skip);
+        m_skipRequested = skip;
+    } else {
+        m_engines.dropQueueHead();
+        kind = Outcome::judgeError(message, m_skipRequested);
+    }
+    if (recordOutcome(kind, message, request, errored))
+        return End::Cancelled;
+    return m_cancelRequested ? End::Cancelled : End::Continue;
+}
+
+bool SubmissionRun::recordOutcome(
+    Outcome::Kind kind, const QString& message, const SubmissionRequest& request, bool queuePopped)
+{
+    using Outcome::Kind;
+    const bool success = kind == Kind::Success;
+    if (kind == Kind::Skipped || kind == Kind::TimedOut)
+        ErrorLog::append(ErrorLog::skipEntry(m_currentEngine, kind == Kind::TimedOut));
+    else if (kind == Kind::Failure)
+        ErrorLog::append(
+            ErrorLog::errorEntry(message, m_currentEngine, request.enginePageUrl, request.method, request.requestUrl));
+    if (!success || queuePopped)
+        processMessages();
+    emit statusChanged(Outcome::statusText(kind));
+    emit statusBlinkingChanged(Outcome::blinks(kind));
+    if ((kind == Kind::Skipped || kind == Kind::TimedOut) && m_cancelRequested)
+        return true;
+    if (!success)
+        emit lampChanged(Lamp::Failed);
+    if (success) {
+        const int count = insertSorted(m_succeeded, m_currentEngine);
+        emit succeededAdded(m_currentEngine, count);
+    } else {
+        const QString entry = Outcome::listEntry(kind, m_currentEngine);
+        const int count = insertSorted(m_failed, entry);
+        emit failedAdded(entry, count);
+    }
+    setGauges(m_done + 1, m_left - 1);
+    emit doneCountChanged(m_done);
+    emit leftCountChanged(m_left);
+    if (!queuePopped)
+        m_engines.dropQueueHead();
+    emit currentEngineChanged(m_currentEngine);
+    processMessages();
+    if (success)
+        playSound(m_options.flag(Options::Key::SoundAfterSubmission), m_options.text(Options::Key::SubmissionSound));
+    else
+        playSound(m_options.flag(Options::Key::SoundAfterFailure), m_options.text(Options::Key::FailureSound));
+    return false;
+}
+
+void SubmissionRun::setGauges(int done, int left)
+{
+    m_done = done;
+    m_left = left;
+    emit gaugesChanged(done, left, m_gaugeMaximum);
+}
+
+void SubmissionRun::showCancelled()
+{
+    emit lampChanged(Lamp::Off);
+    emit statusBlinkingChanged(false);
+    emit submittingSiteChanged(idleText());
+    emit currentEngineChanged(idleText());
+    emit statusChanged(QStringLiteral("Cancelled"));
+    processMessages();
+    setGauges(0, 0);
+    emit leftCountChanged(0);
+}
+
+void SubmissionRun::cancelledEnd()
+{
+    m_requestTimer.stop();
+    showCancelled();
+    setRunning(false);
+}
+
+void SubmissionRun::earlyEnd()
+{
+    m_requestTimer.stop();
+    emit lampChanged(Lamp::Off);
+    emit submittingSiteChanged(idleText());
+    emit currentEngineChanged(idleText());
+    setRunning(false);
+}
+
+void SubmissionRun::setRunning(bool running)
+{
+    m_running = running;
+    emit runningChanged(running);
+}
+
+void SubmissionRun::playSound(bool on, const QString& file)
+{
+    if (on && QFileInfo(file).isFile())
+        m_host.playSound(file);
+}
+
+void SubmissionRun::loadProfile(const QString& name)
+{
+    // A profile that cannot be read reaches the run as an error instead of
+    // leaving the last site's fields to be sent.
+    const LoadedProfile p = SiteProfileStore(m_workspace.baseDir()).load(name);
+    m_site.setLastRun(p.lastRun);
+    m_site.setRecord(p.record);
+    m_site.setFullUrl(p.fullUrl);
+}
+
+void SubmissionRun::cancel()
+{
+    m_http->abort();
+    m_cancelRequested = true;
+    m_skipRequested = true;
+    showCancelled();
+    processMessages();
+    m_host.tell(QStringLiteral("Current submission run is being cancelled.  This may take a moment."));
+}
+
+void SubmissionRun::cancelQuietly()
+{
+    m_cancelRequested = true;
+    m_skipRequested = true;
+    m_http->abort();
+}
+
+void SubmissionRun::skip()
+{
+    m_http->abort();
+    m_skipRequested = true;
+    processMessages();
+}
+
+void SubmissionRun::onRequestTimeout()
+{
+    m_timedOut = true;
+    m_http->abort();
+    m_requestTimer.stop();
+}

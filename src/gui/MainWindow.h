@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/workspace/Workspace.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+class CurrentSite;
+class EngineSelection;
+class EnginesPage;
+class Options;
+class OptionsPage;
+class PageBuilderPage;
+class QAction;
+class QTabWidget;
+class RankingPage;
+class SearchPage;
+class SiteDataPage;
+class SiteQueue;
+class SubmissionRun;
+class SubmitPage;
+
+// The main window: the menu, the seven tabs, and the order of start-up and
+// shutdown. What the tabs share lives in the models it owns; each tab's
+// controls live in its page.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    const Workspace& workspace() const { return m_workspace; }
+
+    // Switches tabs from code: unlike a switch by the user, it runs no
+    // tab-change work.
+    void switchTabByProgram(QWidget* page);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenu();
+    void start();
+    // Saves what start-up loaded; gives back whether the window may close.
+    bool shutdown();
+    void onTabChanged();
+    void onTabsEntered();
+    void focusChanged(QWidget* old, QWidget* now);
+    void showAbout();
+    void openDataUpdate();
+    void openFirstUseDialog();
+
+    Workspace m_workspace;
+    Options* m_options;
+    EngineSelection* m_engines;
+    SiteQueue* m_sites;
+    CurrentSite* m_site;
+
+    QTabWidget* m_tabs = nullptr;
+    SiteDataPage* m_siteDataPage = nullptr;
+    EnginesPage* m_enginesPage = nullptr;
+    SubmitPage* m_submitPage = nullptr;
+    PageBuilderPage* m_pageBuilderPage = nullptr;
+    SearchPage* m_searchPage = nullptr;
+    RankingPage* m_rankingPage = nullptr;
+    OptionsPage* m_optionsPage = nullptr;
+    SubmissionRun* m_run = nullptr;
+
+    // What start-up actually read, so shutdown writes back nothing else.
+    QStringList m_settingsRead;
+    bool m_lastSiteLoaded = false;
+    bool m_customMessageLoaded = false;
+
+    bool m_shown = false;
+    bool m_programSwitch = false;
+    bool m_tabsEntered = false;
+    bool m_closeAfterRun = false;
+};

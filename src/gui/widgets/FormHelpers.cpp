@@ -1,0 +1,60 @@
+#include "gui/widgets/FormHelpers.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace FormHelpers {
+
+namespace {
+
+// Keys reach the box first (it is its edit line's focus proxy).
+class PickOnlyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Delete:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            return !key->text().isEmpty();
+        }
+    }
+};
+
+} // namespace
+
+void setHint(QWidget* w, const QString& hint)
+{
+    w->setToolTip(hint);
+}
+
+QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setBuddy(control);
+    if (control->accessibleName().isEmpty()) {
+        QString n = caption;
+        n.remove(u'&');
+        if (n.endsWith(u':'))
+            n.chop(1);
+        control->setAccessibleName(n.trimmed());
+    }
+    return l;
+}
+
+QComboBox* makePickOnly(QComboBox* box)
+{
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->installEventFilter(new PickOnlyFilter(box));
+    return box;
+}
+
+} // namespace FormHelpers

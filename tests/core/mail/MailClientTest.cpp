@@ -1,0 +1,332 @@
+#include "core/io/Clock.h"
+#include "core/io/MorvexError.h"
+#include "core/mail/MailClient.h"
+#include "support/QtPrinters.h"
+#include "SmtpTestServer.h"
+
+#include <QEventLoop>
+#include <QScopeGuard>
+#include <QTimeZone>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime SentAt(QDate(2024, 3, 5), QTime(14, 7, 9), QTimeZone::utc());
+
+// Every event of a client, in order, as short words.
+struct EventLog {
+    QStringList events;
+    QList<int> percents;
+    QString rejectedAddress;
+    QString message;
+
+    explicit EventLog(MailClient& c)
+    {
+        QObject::connect(&c, &MailClient::opening, [this] { events << "opening"; });
+        QObject::connect(&c, &MailClient::preparing, [this] { events << "preparing"; });
+        QObject::connect(&c, &MailClient::sending, [this] { events << "sending"; });
+        QObject::connect(&c, &MailClient::progress, [this](int percent) {
+            if (events.isEmpty() || events.last() != "progress")
+                events << "progress";
+            percents << percent;
+        });
+        QObject::connect(&c, &MailClient::mailSent, [this] { events << "mailSent"; });
+        QObject::connect(&c, &MailClient::closing, [this] { events << "closing"; });
+        QObject::connect(&c, &MailClient::closed, [this] { events << "closed"; });
+        QObject::connect(&c, &MailClient::failed, [this](const QString& m) {
+            events << "failed";
+            message = m;
+        });
+        QObject::connect(&c, &MailClient::addressRejected, [this](const QString& address, const QString& reply) {
+            events << "addressRejected";
+            rejectedAddress = address;
+            message = reply;
+        });
+    }
+};
+
+MailMessage sampleMessage()
+{
+    return {"bob@garden.example", "Your submission report", "ann@brennmoor.example", "Ann Webmaster",
+        {"Dear Bob,", "", "Engine Total         : 5"}};
+}
+
+// The text of the MorvexError a send throws; empty when it succeeds.
+QString sendFailure(MailClient& client, const MailMessage& message)
+{
+    try {
+        client.send(message);
+        return {};
+    } catch (const MorvexError& e) {
+        return e.message();
+    }
+}
+
+class MailClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clock::setSource([] { return SentAt; });
+        client.setServer(server.server());
+    }
+    void TearDown() override { Clock::setSource({}); }
+
+    SmtpTestServer server;
+    MailClient client;
+};
+
+TEST_F(MailClientTest, DeliversEnvelopeHeadersAndBodyWithTheEventsInOrder)
+{
+    EventLog log(client);
+    MailMessage m = sampleMessage();
+    const QString longLine = QString("0123456789 ").repeated(30);
+    m.body = {"Dear Bob,", "", ".a line starting with a dot", ".", "trailing blanks   ", "a = b & <c>",
+        "Grüße aus Köln", longLine, "", "last"};
+    client.send(m);
+
+    const std::optional<ReceivedMail> got = server.nextMail();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->mailFrom, "ann@brennmoor.example");
+    EXPECT_EQ(got->recipients, QStringList{"bob@garden.example"});
+    EXPECT_EQ(got->headers.value("to"), "bob@garden.example");
+    EXPECT_EQ(got->headers.value("subject"), "Your submission report");
+    EXPECT_EQ(got->fromName, "Ann Webmaster");
+    EXPECT_EQ(got->fromAddress, "ann@brennmoor.example");
+    EXPECT_EQ(got->headers.value("date"), "Tue, 05 Mar 2024 14:07:09 +0000");
+    EXPECT_EQ(got->headers.value("mime-version"), "1.0");
+    EXPECT_TRUE(got->raw.contains("\r\nContent-Type: text/plain; charset=UTF-8\r\n"));
+    EXPECT_EQ(got->headers.keys(),
+        QStringList({"content-transfer-encoding", "content-type", "date", "from", "mime-version", "subject", "to"}));
+    // Every line ended in CR LF, dots and all came through, nothing was lost.
+    EXPECT_EQ(got->body, m.body.join('\n') + '\n');
+    EXPECT_FALSE(QByteArray(got->raw).replace("\r\n", "").contains('\n'));
+    for (const QByteArray& line : got->raw.split('\n'))
+        EXPECT_LE(line.size(), 78) << line.constData();
+
+    EXPECT_EQ(log.events,
+        QStringList({"opening", "preparing", "sending", "progress", "mailSent", "closing", "closed"}));
+    ASSERT_FALSE(log.percents.isEmpty());
+    EXPECT_EQ(log.percents.last(), 100);
+    EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
+    EXPECT_FALSE(client.isBusy());
+}
+
+TEST_F(MailClientTest, HeadersThatAreNotAsciiArriveIntact)
+{
+    MailMessage m = sampleMessage();
+    m.subject = "Bericht für Jürgen: Übermittlung an 18 Suchmaschinen – alles erledigt ✓ 🌱";
+    m.senderName = "Jürgen \"JJ\" Müller";
+    client.send(m);
+    const std::optional<ReceivedMail> got = server.nextMail();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->headers.value("subject"), m.subject);
+    EXPECT_EQ(got->fromName, m.senderName);
+    const QByteArray headers = got->raw.left(got->raw.indexOf("\r\n\r\n"));
+    for (const char c : headers)
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "header bytes stay ASCII";
+
+    // A plain name with quotes and a backslash is quoted, not encoded.
+    m.senderName = R"(Ann "the \ webmaster")";
+    client.send(m);
+    const std::optional<ReceivedMail> plain = server.nextMail();
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->fromName, m.senderName);
+}
+
+TEST_F(MailClientTest, LineBreaksInTheAddressFieldsAddNoHeaderAndNoRecipient)
+{
+    MailMessage m = sampleMessage();
+    m.recipient = "bob@garden.example\r\nRCPT TO:<eve@garden.example>";
+    m.subject = "Report\r\nBcc: eve@garden.example";
+    m.senderName = "Ann\nX-Injected: yes";
+    m.senderAddress = "ann@brennmoor.example\r\n";
+    // The recipient keeps its second line's text, which the server refuses
+    // as one malformed address: no second recipient can come of it.
+    const QString failure = sendFailure(client, m);
+    EXPECT_TRUE(failure.startsWith("5")) << failure.toStdString();
+    EXPECT_FALSE(server.receivesMail(500));
+
+    m.recipient = "bob@garden.example\n";
+    client.send(m);
+    const std::optional<ReceivedMail> got = server.nextMail();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->recipients, QStringList{"bob@garden.example"});
+    EXPECT_EQ(got->mailFrom, "ann@brennmoor.example");
+    EXPECT_EQ(got->headers.value("subject"), "ReportBcc: eve@garden.example");
+    EXPECT_EQ(got->fromName, "AnnX-Injected: yes");
+    EXPECT_FALSE(got->headers.contains("bcc"));
+    EXPECT_FALSE(got->headers.contains("x-injected"));
+}
+
+TEST_F(MailClientTest, LongFieldsAreCutTo255Characters)
+{
+    MailMessage m = sampleMessage();
+    m.subject = QString(300, 's');
+    m.senderName = QString(254, 'n') + "🌱"; // a pair of UTF-16 units across the cut
+    client.send(m);
+    const std::optional<ReceivedMail> got = server.nextMail();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->headers.value("subject"), QString(255, 's'));
+    EXPECT_EQ(got->fromName, QString(254, 'n')) << "half a character is not sent";
+}
+
+TEST(MailFormat, PreparedRemovesLineBreaksThenCuts)
+{
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a\r\nb\rc\nd", "abcd"},
+        {"  blanks stay  ", "  blanks stay  "},
+        {QString(255, 'x'), QString(255, 'x')},
+        {QString(256, 'x'), QString(255, 'x')},
+        {QString(200, 'x') + QString(100, '\n') + "yz", QString(200, 'x') + "yz"},
+    };
+    for (const auto& c : cases) {
+        const MailMessage m = MailFormat::prepared({c.in, c.in, c.in, c.in, {c.in}});
+        EXPECT_EQ(m.recipient, c.out);
+        EXPECT_EQ(m.subject, c.out);
+        EXPECT_EQ(m.senderAddress, c.out);
+        EXPECT_EQ(m.senderName, c.out);
+        EXPECT_EQ(m.body, QStringList{c.in}) << "the body is left to the transfer encoding";
+    }
+}
+
+TEST(MailClient, ServerTextNamesHostAndPort)
+{
+    using E = MailClient::Endpoint;
+    const struct {
+        QString text;
+        std::optional<E> endpoint;
+    } cases[] = {
+        {"mail.example.com", E{"mail.example.com", 25}},
+        {"mail.example.com:2525", E{"mail.example.com", 2525}},
+        {"127.0.0.1:1", E{"127.0.0.1", 1}},
+        {"[::1]", E{"::1", 25}},
+        {"[::1]:587", E{"::1", 587}},
+        {"::1", E{"::1", 25}},
+        {"mail.example.com:65535", E{"mail.example.com", 65535}},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"mail.example.com:", std::nullopt},
+        {"mail.example.com:smtp", std::nullopt},
+        {"mail.example.com:0", std::nullopt},
+        {"mail.example.com:65536", std::nullopt},
+        {"mail.example.com/path", std::nullopt},
+        {"user@mail.example.com", std::nullopt},
+        {"[::1]x", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MailClient::endpoint(c.text), c.endpoint) << c.text.toStdString();
+}
+
+TEST_F(MailClientTest, RefusedRecipientEndsWithTheServersReply)
+{
+    EventLog log(client);
+    MailMessage m = sampleMessage();
+    m.recipient = "refused@garden.example";
+    EXPECT_EQ(sendFailure(client, m), "550 5.1.1 <refused@garden.example>: Recipient address rejected");
+    EXPECT_EQ(log.events, QStringList({"opening", "preparing", "addressRejected"}));
+    EXPECT_EQ(log.rejectedAddress, "refused@garden.example");
+    EXPECT_EQ(log.message, "550 5.1.1 <refused@garden.example>: Recipient address rejected");
+    EXPECT_FALSE(server.receivesMail(300));
+
+    // The client is free again and the next mail goes through.
+    client.send(sampleMessage());
+    EXPECT_TRUE(server.nextMail());
+}
+
+TEST_F(MailClientTest, RefusedSenderIsAnError)
+{
+    EventLog log(client);
+    MailMessage m = sampleMessage();
+    m.senderAddress = "refused@brennmoor.example";
+    EXPECT_EQ(sendFailure(client, m), "553 5.7.1 <refused@brennmoor.example>: Sender address rejected");
+    EXPECT_EQ(log.events, QStringList({"opening", "preparing", "failed"}));
+    EXPECT_EQ(log.message, "553 5.7.1 <refused@brennmoor.example>: Sender address rejected");
+}
+
+TEST(MailClient, UnreachableOrInvalidServerFailsWithTheClientsMessage)
+{
+    const struct {
+        QString server;
+        QString message;
+        QStringList events;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()), "Connection refused",
+            {"opening", "preparing", "failed"}},
+        {"mail.example.com/x", "Invalid SMTP server: mail.example.com/x", {"opening", "failed"}},
+        {"", "Invalid SMTP server: ", {"opening", "failed"}},
+    };
+    for (const auto& c : cases) {
+        MailClient client;
+        EventLog log(client);
+        client.setServer(c.server);
+        EXPECT_EQ(sendFailure(client, sampleMessage()), c.message) << c.server.toStdString();
+        EXPECT_EQ(log.events, c.events);
+        EXPECT_EQ(log.message, c.message);
+        EXPECT_FALSE(client.isBusy());
+    }
+}
+
+TEST_F(MailClientTest, EventsFlowDuringTheSendAndAbortEndsIt)
+{
+    // A timer set before the send fires inside it.
+    EventLog log(client);
+    bool timerRan = false;
+    QTimer::singleShot(0, &client, [&] {
+        timerRan = true;
+        client.abort();
+    });
+    EXPECT_EQ(sendFailure(client, sampleMessage()), "Interrupted");
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(log.events.last(), "failed");
+    EXPECT_EQ(log.message, "Interrupted");
+    EXPECT_FALSE(client.isBusy());
+
+    // With nothing running, abort does nothing.
+    client.abort();
+    client.send(sampleMessage());
+    EXPECT_TRUE(server.nextMail());
+}
+
+TEST_F(MailClientTest, ASecondSendWhileBusyIsRefusedAndTheFirstGoesOn)
+{
+    QString second;
+    QObject::connect(&client, &MailClient::sending, [&] { second = sendFailure(client, sampleMessage()); });
+    client.send(sampleMessage());
+    EXPECT_EQ(second, "A mail is already being sent");
+    EXPECT_TRUE(server.nextMail());
+    EXPECT_FALSE(server.receivesMail(300)) << "only one mail went out";
+}
+
+TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
+{
+    QObject::connect(&client, &MailClient::sending, [] { throw std::runtime_error("handler failed"); });
+    EXPECT_THROW(client.send(sampleMessage()), std::runtime_error);
+    EXPECT_FALSE(client.isBusy());
+
+    for (const char* signal : {"preparing", "sending", "closing"}) {
+        auto* doomed = new MailClient;
+        doomed->setServer(server.server());
+        const auto kill = [&doomed] {
+            delete doomed;
+            doomed = nullptr;
+        };
+        if (QString(signal) == "preparing")
+            QObject::connect(doomed, &MailClient::preparing, kill);
+        else if (QString(signal) == "sending")
+            QObject::connect(doomed, &MailClient::sending, kill);
+        else
+            QObject::connect(doomed, &MailClient::closing, kill);
+        const QString failure = sendFailure(*doomed, sampleMessage());
+        EXPECT_EQ(doomed, nullptr);
+        if (QString(signal) == "closing")
+            EXPECT_EQ(failure, "") << "the mail had gone out";
+        else
+            EXPECT_EQ(failure, "Interrupted") << signal;
+    }
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// A mail as the test server received it.
+struct ReceivedMail {
+    QString mailFrom;               // MAIL FROM
+    QStringList recipients;         // RCPT TO
+    QByteArray raw;                 // the message as it arrived after DATA
+    QMap<QString, QString> headers; // lower-case name: decoded value
+    QString fromName;               // From: display name, decoded
+    QString fromAddress;            // From: address
+    QString body;                   // the text, decoded, with "\n" line ends
+};
+
+// A real SMTP server on 127.0.0.1 for one test: Debian's aiosmtpd run by the
+// script beside this file. Addresses starting with "refused" are turned away.
+class SmtpTestServer {
+public:
+    SmtpTestServer()
+    {
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments({QStringLiteral(MORVEX_SOURCE_DIR "/tests/core/mail/smtp_test_server.py")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(10000)) {
+            ADD_FAILURE() << "the SMTP test server did not start";
+            return;
+        }
+        const std::optional<QJsonObject> first = nextRecord(20000);
+        if (!first || !first->contains(QStringLiteral("port"))) {
+            ADD_FAILURE() << "the SMTP test server did not announce its port";
+            return;
+        }
+        m_port = quint16(first->value(QStringLiteral("port")).toInt());
+    }
+
+    ~SmtpTestServer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    quint16 port() const { return m_port; }
+    // The server text the program's settings would hold.
+    QString server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+    // The next mail received, waiting for it up to the time given.
+    std::optional<ReceivedMail> nextMail(int timeoutMs = 10000)
+    {
+        const std::optional<QJsonObject> r = nextRecord(timeoutMs);
+        if (!r)
+            return std::nullopt;
+        ReceivedMail m;
+        m.mailFrom = r->value(QStringLiteral("mail_from")).toString();
+        for (const QJsonValue& v : r->value(QStringLiteral("rcpt_tos")).toArray())
+            m.recipients << v.toString();
+        m.raw = QByteArray::fromBase64(r->value(QStringLiteral("raw")).toString().toLatin1());
+        const QJsonObject headers = r->value(QStringLiteral("headers")).toObject();
+        for (auto it = headers.begin(); it != headers.end(); ++it)
+            m.headers.insert(it.key(), it.value().toString());
+        m.fromName = r->value(QStringLiteral("from_name")).toString();
+        m.fromAddress = r->value(QStringLiteral("from_address")).toString();
+        m.body = r->value(QStringLiteral("body")).toString();
+        return m;
+    }
+
+    // Whether a mail arrives within the time given (one that does is consumed).
+    bool receivesMail(int timeoutMs) { return nextRecord(timeoutMs).has_value(); }
+
+private:
+    std::optional<QJsonObject> nextRecord(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        // Lines may already sit in the buffer: the client under test lets
+        // Qt's events run, which reads the pipe.
+        while (!m_process.canReadLine()) {
+            if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
+                return std::nullopt;
+        }
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+// A loopback port where nothing listens: bound, then released.
+inline quint16 closedLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    quint16 port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}

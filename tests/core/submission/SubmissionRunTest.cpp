@@ -1,0 +1,229 @@
+// The submission run without a window: the models it reads and writes, the
+// host that stands in for the person, and the signals a window would show.
+#include "core/catalogue/EngineSelection.h"
+#include "core/io/Clock.h"
+#include "core/settings/Options.h"
+#include "core/site/CurrentSite.h"
+#include "core/site/SiteProfileStore.h"
+#include "core/site/SiteQueue.h"
+#include "core/submission/SubmissionRun.h"
+#include "core/workspace/Workspace.h"
+#include "support/ScriptedHttpServer.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingHost : public RunHost {
+public:
+    void tell(const QString& message) override
+    {
+        told << message;
+        if (onTell)
+            onTell(message);
+    }
+    void showError(const QString& message) override { errors << message; }
+    void playSound(const QString& path) override { sounds << path; }
+    void writeAutoReport(Report report) override { reports.push_back(report); }
+
+    QStringList told;
+    QStringList errors;
+    QStringList sounds;
+    std::vector<Report> reports;
+    std::function<void(const QString&)> onTell;
+};
+
+class SubmissionRunCore : public ::testing::Test {
+protected:
+    SubmissionRunCore()
+        : workspace(dir.base())
+        , run(workspace, options, engines, sites, site, host)
+    {
+        options.setText(Options::Key::TimeOut, QString());
+        for (const char* e : {"Alpha", "Beta"})
+            writeEngine(e);
+        SiteRecord typed;
+        typed.forward = "http://";
+        typed.url = "typed.example";
+        typed.title = "Typed";
+        site.setRecord(typed);
+        site.recomputeFullUrl();
+    }
+
+    void writeEngine(const QString& name)
+    {
+        dir.writeLines("data/" + name + ".mvz",
+            {"[Fields]", "URL=url", "TITLE=title", "EMAIL=mail", "", "[SITE]",
+                "ACTION=" + server.url("/submit/" + name), "METHOD=POST", "URL=http://" + name + ".example/add"});
+    }
+
+    QStringList bodies() const
+    {
+        QStringList out;
+        for (const RecordedRequest& r : server.requests())
+            out << QString::fromUtf8(r.body);
+        return out;
+    }
+
+    TempBaseDir dir;
+    ScriptedHttpServer server;
+    Workspace workspace;
+    Options options;
+    EngineSelection engines;
+    SiteQueue sites;
+    CurrentSite site;
+    RecordingHost host;
+    SubmissionRun run;
+};
+
+TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand)
+{
+    SiteRecord saved;
+    saved.forward = "http://";
+    saved.url = "saved.example";
+    saved.title = "Saved Shop";
+    SiteProfileStore(dir.base()).save("Saved", saved.fullUrl(), saved);
+    const QDateTime when(QDate(2026, 12, 1), QTime(9, 0));
+    Clock::setSource([when] { return when; });
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://saved.example", "http://unsaved.example"});
+
+    run.start();
+    Clock::setSource({});
+
+    // The saved site goes with its profile and the placeholders written into
+    // its empty fields; the unknown site goes with what the fields hold then.
+    EXPECT_EQ(bodies(), (QStringList{"url=http%3A%2F%2Fsaved.example&title=Saved+Shop&mail=None%40Entered&",
+                            "url=http%3A%2F%2Fsaved.example&title=Saved+Shop&mail=None%40Entered&"}));
+    EXPECT_EQ(site.record().email, "None@Entered");
+    EXPECT_EQ(site.fullUrl(), "http://saved.example");
+    // The profile was loaded before its run was stamped.
+    EXPECT_EQ(site.lastRun(), "Last Submission: Unknown");
+    EXPECT_EQ(SiteProfileStore(dir.base()).load("Saved").lastRun, "Last Submission: " + Clock::shortDate(when));
+    EXPECT_EQ(host.told, (QStringList{"Make sure you have an internet connection established and then hit OK",
+                             "Submission Complete."}));
+    EXPECT_FALSE(run.isRunning());
+}
+
+TEST_F(SubmissionRunCore, ReportsFollowEachSiteInTheirOrderOnlyWhenTicked)
+{
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example", "http://b.example"});
+    options.setFlag(Options::Key::AutoText, true);
+    options.setFlag(Options::Key::AutoHtml, true);
+    run.start();
+    using R = RunHost::Report;
+    EXPECT_EQ(host.reports, (std::vector<R>{R::Html, R::Text, R::Html, R::Text}));
+    EXPECT_TRUE(run.autoReport());
+    EXPECT_FALSE(run.completedAt().isEmpty());
+
+    host.reports.clear();
+    options.setFlag(Options::Key::AutoText, false);
+    options.setFlag(Options::Key::AutoHtml, false);
+    options.setFlag(Options::Key::AutoMail, true);
+    run.start();
+    EXPECT_EQ(host.reports, (std::vector<R>{R::Mail, R::Mail}));
+}
+
+TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueue)
+{
+    server.script(ScriptedReply::withStatus("404 Not Found"));
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    QSignalSpy dropped(&engines, &EngineSelection::queueHeadDropped);
+    QList<int> queueAtEachDrop;
+    QObject::connect(&engines, &EngineSelection::queueHeadDropped,
+        [&] { queueAtEachDrop << int(engines.queue().size()); });
+    QSignalSpy failed(&run, &SubmissionRun::failedAdded);
+    QSignalSpy succeeded(&run, &SubmissionRun::succeededAdded);
+
+    run.start();
+
+    EXPECT_EQ(queueAtEachDrop, (QList<int>{1, 0}));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), "Alpha");
+    ASSERT_EQ(succeeded.count(), 1);
+    EXPECT_EQ(run.failed(), QStringList{"Alpha"});
+    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+    // After the site the queue is whole again.
+    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta"}));
+}
+
+TEST_F(SubmissionRunCore, GaugesCountDoneAndLeftPerOutcome)
+{
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    QList<QList<int>> gauges;
+    QObject::connect(&run, &SubmissionRun::gaugesChanged,
+        [&](int done, int left, int maximum) { gauges.push_back({done, left, maximum}); });
+    run.start();
+    EXPECT_EQ(gauges, (QList<QList<int>>{{0, 2, 2}, {1, 1, 2}, {2, 0, 2}, {0, 0, 2}}));
+}
+
+TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
+{
+    engines.setChosen({"Alpha", "Gone"});
+    sites.setSites({"http://a.example"});
+    QSignalSpy running(&run, &SubmissionRun::runningChanged);
+    run.start();
+    EXPECT_EQ(host.told.last(), "Data file for Gone missing.");
+    EXPECT_EQ(server.requestCount(), 1);
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_FALSE(running.at(1).at(0).toBool());
+    EXPECT_TRUE(host.reports.empty());
+}
+
+TEST_F(SubmissionRunCore, AProfileThatCannotBeReadEndsTheRunWithItsError)
+{
+    SiteProfileStore(dir.base()).save("Shop", "http://shop.example", SiteRecord{});
+    QDir(dir.path("sites")).remove("mvzprofiles.mvz");
+    QDir(dir.path("sites")).mkdir("mvzprofiles.mvz");
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://shop.example"});
+    run.start();
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(run.isRunning());
+    // The typed site was not sent in its place, and is left as it was.
+    EXPECT_EQ(site.record().title, "Typed");
+}
+
+TEST_F(SubmissionRunCore, NothingStartsWithoutSitesOrWhileARunIsUnderWay)
+{
+    engines.setChosen({"Alpha"});
+    run.start();
+    EXPECT_EQ(host.told, QStringList{"You don't have any websites listed in the Sites To Submit Box.  Select a saved "
+                                     "site to submit and try again."});
+
+    host.told.clear();
+    sites.setSites({"http://a.example"});
+    int nested = 0;
+    host.onTell = [&](const QString&) {
+        if (run.isRunning() && nested++ == 0)
+            run.start();
+    };
+    run.start();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(host.told.count("Make sure you have an internet connection established and then hit OK"), 1);
+}
+
+TEST_F(SubmissionRunCore, CancelAbortsTheRequestAndTakesTheCancelledEnd)
+{
+    server.script(ScriptedReply::neverAnswer());
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    QStringList statuses;
+    QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { statuses << s; });
+    QTimer::singleShot(200, &run, [this] { run.cancel(); });
+    run.start();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(statuses.last(), "Cancelled");
+    EXPECT_EQ(host.told.last(), "Current submission run is being cancelled.  This may take a moment.");
+    EXPECT_FALSE(run.isRunning());
+}
+
+} // namespace
