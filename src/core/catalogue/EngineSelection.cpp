@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 const QStringList& EngineSelection::majorEngines()
 {
@@ -94,12 +95,17 @@ void EngineSelection::setChosen(const QStringList& engines)
 
 void EngineSelection::removeChosen(const QList<int>& rows)
 {
-    QList<int> sorted = rows;
-    std::sort(sorted.begin(), sorted.end(), std::greater<>());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (int row : sorted)
+    // One pass over Chosen, however many rows go.
+    std::vector<bool> removed(m_chosen.size(), false);
+    for (int row : rows)
         if (row >= 0 && row < m_chosen.size())
-            m_chosen.removeAt(row);
+            removed[row] = true;
+    QStringList kept;
+    kept.reserve(m_chosen.size());
+    for (qsizetype i = 0; i < m_chosen.size(); ++i)
+        if (!removed[i])
+            kept << m_chosen.at(i);
+    m_chosen = kept;
     chosenReplaced();
 }
 

@@ -56,13 +56,14 @@ protected:
     }
 };
 
-// The rows selected in a list, top to bottom.
+// The rows selected in a list, top to bottom. One pass over the rows: asking
+// the list for each selected item's row would search the list every time.
 QList<int> selectedRows(const SortedListWidget* list)
 {
     QList<int> rows;
-    for (const QListWidgetItem* item : list->selectedItems())
-        rows << list->row(item);
-    std::sort(rows.begin(), rows.end());
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected())
+            rows << row;
     return rows;
 }
 
