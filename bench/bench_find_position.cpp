@@ -1,7 +1,8 @@
-// Scans a 10 MB result page of 100,000 candidate links, the site in the last
-// of them, with findPosition, and sets that beside a plain memmem search for
-// the site in the same page. Rounds alternate the two; min and median of
-// each are printed with their ratio. Usage: bench_find_position [rounds]
+// Scans a result page of 10 million characters with 100,000 candidate links,
+// the site in the last of them, with findPosition, and sets that beside a
+// plain memmem search for the site in the same page. Rounds alternate them;
+// min and median of each are printed with their ratio.
+// Usage: bench_find_position [rounds]
 #include "core/ranking/FindPosition.h"
 
 #include <QByteArray>
@@ -49,12 +50,18 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 9;
     const QByteArray bytes = makePage();
+    // The ranking check scans the page as text; memmem is given the same
+    // text in memory (UTF-16, the site's UTF-16 bytes) and, as a second
+    // reference, the page's 8-bit bytes as they came over the network.
     const QString page = QString::fromLatin1(bytes);
     const QString site = QString::fromLatin1(Site);
+    const size_t pageBytes = size_t(page.size()) * sizeof(char16_t);
+    const size_t siteBytes = size_t(site.size()) * sizeof(char16_t);
 
-    std::vector<double> scanMs, memmemMs;
+    std::vector<double> scanMs, sameMs, eightBitMs;
     int position = 0;
-    const void* found = nullptr;
+    const void* sameFound = nullptr;
+    const void* eightBitFound = nullptr;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
@@ -62,22 +69,30 @@ int main(int argc, char** argv)
         scanMs.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
-        found = memmem(bytes.constData(), size_t(bytes.size()), Site, std::strlen(Site));
-        memmemMs.push_back(t.nsecsElapsed() / 1e6);
+        sameFound = memmem(page.utf16(), pageBytes, site.utf16(), siteBytes);
+        sameMs.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        eightBitFound = memmem(bytes.constData(), size_t(bytes.size()), Site, std::strlen(Site));
+        eightBitMs.push_back(t.nsecsElapsed() / 1e6);
     }
-    if (position != Links || !found) {
-        std::printf("wrong result: position %d, memmem %s\n", position, found ? "found" : "not found");
+    if (position != Links || !sameFound || !eightBitFound) {
+        std::printf("wrong result: position %d\n", position);
         return 1;
     }
 
-    const double scanMin = *std::min_element(scanMs.begin(), scanMs.end());
-    const double memmemMin = *std::min_element(memmemMs.begin(), memmemMs.end());
-    std::printf("Result page: %.1f MB, %d candidate links, the site in the last (position %d); %d rounds\n",
-        bytes.size() / 1e6, Links, position, rounds);
-    std::printf("%-40s %10s %10s\n", "", "min ms", "median ms");
-    std::printf("%-40s %10.2f %10.2f\n", "findPosition (counting, folded match)", scanMin, median(scanMs));
-    std::printf("%-40s %10.2f %10.2f\n", "memmem of the site (reference)", memmemMin, median(memmemMs));
-    std::printf("findPosition runs at %.2f of memmem's speed (min), %.2f (median); goal: at least 0.33\n",
-        memmemMin / scanMin, median(memmemMs) / median(scanMs));
+    const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("Result page: %lld characters (%.1f MB as 8-bit text), %d candidate links, the site in the last "
+                "(position %d); %d rounds\n",
+        static_cast<long long>(page.size()), bytes.size() / 1e6, Links, position, rounds);
+    std::printf("%-44s %10s %10s\n", "", "min ms", "median ms");
+    std::printf("%-44s %10.2f %10.2f\n", "findPosition (counting, folded match)", least(scanMs), median(scanMs));
+    std::printf("%-44s %10.2f %10.2f\n", "memmem of the site, same UTF-16 page", least(sameMs), median(sameMs));
+    std::printf("%-44s %10.2f %10.2f\n", "memmem of the site, page as 8-bit bytes", least(eightBitMs),
+        median(eightBitMs));
+    std::printf("findPosition runs at %.2f (min) / %.2f (median) of memmem's speed on the same page, %.2f / %.2f\n"
+                "against the 8-bit page; goal: at least 0.33\n",
+        least(sameMs) / least(scanMs), median(sameMs) / median(scanMs), least(eightBitMs) / least(scanMs),
+        median(eightBitMs) / median(scanMs));
     return 0;
 }

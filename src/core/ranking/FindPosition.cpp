@@ -21,6 +21,9 @@ char16_t lowered(char16_t c) noexcept
     return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
 }
 
+// A character this rare is looked for alone.
+constexpr int RareEnoughAlone = 4;
+
 // How often a character turns up in a result page, roughly. A search looks
 // for its needle's two least common characters at their distance, so that
 // few places need a full comparison.
@@ -47,8 +50,9 @@ int commonness(char16_t c) noexcept
 // to Z lowered as they are read. A letter of a folded needle is compared with
 // the text's 0x20 bit set, which takes its capital along.
 //
-// The fast way tests sixteen starts at once for the needle's two least
-// common characters, and compares the whole needle where both stand. When
+// The fast way tests sixteen starts at once for the needle's least common
+// character (with the next least common one unless the first is rare), and
+// compares the whole needle where they stand. When
 // those comparisons grow out of proportion to the text passed, the rest is
 // searched with Knuth-Morris-Pratt, which reads each character a bounded
 // number of times: a search never costs more than linear time.
@@ -83,6 +87,7 @@ public:
                 m_second = i;
         }
         m_reach = std::max(m_first, m_second);
+        m_paired = n > 0 && commonness(m_needle[m_first]) > RareEnoughAlone;
         // m_border[i]: length of the longest proper border of m_needle[0..i].
         if (n > 0)
             m_border[0] = 0;
@@ -94,6 +99,12 @@ public:
                 ++k;
             m_border[i] = k;
         }
+#if defined(__SSE2__)
+        m_wantFirst = _mm_set1_epi16(short(n > 0 ? m_needle[m_first] : 0));
+        m_wantSecond = _mm_set1_epi16(short(n > 0 ? m_needle[m_second] : 0));
+        m_foldFirst = _mm_set1_epi16(short(n > 0 ? fold(m_first) : 0));
+        m_foldSecond = _mm_set1_epi16(short(n > 0 ? fold(m_second) : 0));
+#endif
     }
 
     qsizetype size() const noexcept { return m_needle.size(); }
@@ -112,7 +123,8 @@ public:
             if (at > lastStart)
                 return -1;
             allowance += 2 * (at - start);
-            if (matchesAt(text, at, end, allowance))
+            // The probes may be the whole needle.
+            if (n == 1 || (n == 2 && m_paired) || matchesAt(text, at, end, allowance))
                 return at;
             if (allowance < 0)
                 return findLinear(text, at + 1, to);
@@ -137,25 +149,36 @@ private:
     {
         qsizetype s = from;
 #if defined(__SSE2__)
-        const __m128i wantFirst = _mm_set1_epi16(short(m_needle[m_first]));
-        const __m128i wantSecond = _mm_set1_epi16(short(m_needle[m_second]));
-        const __m128i foldFirst = _mm_set1_epi16(short(fold(m_first)));
-        const __m128i foldSecond = _mm_set1_epi16(short(fold(m_second)));
         const auto eightAt = [&](qsizetype at) {
             __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m_first));
             __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m_second));
             if (Folded) {
-                first = _mm_or_si128(first, foldFirst);
-                second = _mm_or_si128(second, foldSecond);
+                first = _mm_or_si128(first, m_foldFirst);
+                second = _mm_or_si128(second, m_foldSecond);
             }
-            return _mm_and_si128(_mm_cmpeq_epi16(first, wantFirst), _mm_cmpeq_epi16(second, wantSecond));
+            return _mm_and_si128(_mm_cmpeq_epi16(first, m_wantFirst), _mm_cmpeq_epi16(second, m_wantSecond));
         };
-        // Sixteen starts a step, one bit each.
+        const auto firstAt = [&](qsizetype at) {
+            __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m_first));
+            if (Folded)
+                first = _mm_or_si128(first, m_foldFirst);
+            return _mm_cmpeq_epi16(first, m_wantFirst);
+        };
+        // Sixteen starts a step, one bit each. A rare character alone
+        // leaves few places to compare; a common one is paired.
         const qsizetype stop = std::min(lastStart + 1, end - m_reach - 15);
-        for (; s < stop; s += 16) {
-            const unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(eightAt(s), eightAt(s + 8))));
-            if (hits)
-                return std::min(s + qsizetype(__builtin_ctz(hits)), lastStart + 1);
+        if (m_paired) {
+            for (; s < stop; s += 16) {
+                const unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(eightAt(s), eightAt(s + 8))));
+                if (hits)
+                    return std::min(s + qsizetype(__builtin_ctz(hits)), lastStart + 1);
+            }
+        } else {
+            for (; s < stop; s += 16) {
+                const unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(firstAt(s), firstAt(s + 8))));
+                if (hits)
+                    return std::min(s + qsizetype(__builtin_ctz(hits)), lastStart + 1);
+            }
         }
 #endif
         for (; s <= lastStart; ++s)
@@ -214,6 +237,13 @@ private:
     qsizetype m_first = 0;
     qsizetype m_second = 0;
     qsizetype m_reach = 0;
+    bool m_paired = true;
+#if defined(__SSE2__)
+    __m128i m_wantFirst;
+    __m128i m_wantSecond;
+    __m128i m_foldFirst;
+    __m128i m_foldSecond;
+#endif
 };
 
 } // namespace

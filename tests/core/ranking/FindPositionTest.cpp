@@ -88,6 +88,7 @@ TEST(FindPosition, CandidateBoundaries)
         {"delimiter inside the address start", "## http://a.test/ ## http://b.test/", "##", "h", "b.test", 0},
         {"one blank as delimiter", "%</b> http://a.test/x y %</b> http://shop.test/ z", "%</b>", " ", "shop.test", 2},
         {"marker found only in its exact case", "<A> http://a.test/ <a> http://b.test/", "<a>", " ", "a.test", 0},
+        {"marker found only whole", "#x http://a.test/; # http://b.test/; ## http://c.test/;", "##", ";", "a.test", 0},
     });
 }
 
@@ -121,6 +122,16 @@ TEST(FindPosition, LargePages)
     const QString nearMisses = "## http://" + run + "b/;";
     EXPECT_EQ(findPosition(nearMisses, u"##", u";", QString(1000, u'a') + "b"), 1);
     EXPECT_EQ(findPosition(nearMisses, u"##", u";", QString(1000, u'a') + "c"), 0);
+
+    // Near misses at almost every place: the site's ends stand everywhere,
+    // a letter in between breaks each try.
+    const QString site(1000, u'a');
+    QString broken = "## http://";
+    for (int i = 0; i < 200; ++i)
+        broken += QString(998, u'a') + u'c';
+    EXPECT_EQ(findPosition(broken + ";", u"##", u";", site), 0);
+    EXPECT_EQ(findPosition(broken + site + ";", u"##", u";", site), 1);
+    EXPECT_EQ(findPosition(broken + QString(999, u'A') + ";", u"##", u";", site), 0);
 
     // One marker at the start and the candidate at the very end.
     const QString filler(1000000, u'x');
@@ -171,18 +182,22 @@ int deletingScan(QString page, const QString& marker, const QString& delimiter, 
 TEST(FindPosition, AgreesWithTheDeletingScanOnRandomPages)
 {
     const QStringList pieces = {"%</b>", "%</", "http:", "HTTP:", "http://", " ", "; ", "Shop.Test", "shop.tes",
-        "SHOP.TEST/", "x", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "\r\n", u"\u00e9"_qs, "%</b>http://shop.test"};
-    const QStringList delimiters = {" ", ";", "%</", "</A>"};
+        "SHOP.TEST/", "x", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "\r\n", u"\u00e9"_qs, "%</b>http://shop.test", "#",
+        "##", "HREF", "HRE", "shop.shop.test"};
+    const QStringList markers = {"%</b>", "##", "#", "HREF"};
+    const QStringList delimiters = {" ", ";", "%</", "</A>", "##"};
     QRandomGenerator random(20240611);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         QString page;
         const int count = random.bounded(1, 60);
         for (int i = 0; i < count; ++i)
             page += pieces[random.bounded(pieces.size())];
+        const QString marker = markers[random.bounded(markers.size())];
         const QString delimiter = delimiters[random.bounded(delimiters.size())];
         const QString site = random.bounded(2) ? "shop.test" : "SHOP.TEST/";
-        ASSERT_EQ(findPosition(page, u"%</b>", delimiter, site), deletingScan(page, "%</b>", delimiter, site))
-            << page.toStdString() << " | " << delimiter.toStdString() << " | " << site.toStdString();
+        ASSERT_EQ(findPosition(page, marker, delimiter, site), deletingScan(page, marker, delimiter, site))
+            << page.toStdString() << " | " << marker.toStdString() << " | " << delimiter.toStdString() << " | "
+            << site.toStdString();
     }
 }
 
