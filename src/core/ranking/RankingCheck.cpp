@@ -146,8 +146,8 @@ bool RankingCheck::checkEngine(RankEngine engine, int depth, const QString& site
 {
     const std::shared_ptr<bool> alive = m_alive;
     const RankEngines::Info& info = RankEngines::info(engine);
-    EngineRun run{engine, info, RankEngines::host(engine), depth, site, encodedPhrase};
-    run.before = m_shown[RankEngines::indexOf(engine)];
+    EngineRun run{engine, info, RankEngines::host(engine), depth, site, encodedPhrase, 0, 0, 0,
+        m_shown[RankEngines::indexOf(engine)]};
 
     // An engine whose first page is apart asks for it whatever the depth.
     Step step = Step::Continue;
