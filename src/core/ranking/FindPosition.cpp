@@ -87,7 +87,7 @@ public:
                 m_second = i;
         }
         m_reach = std::max(m_first, m_second);
-        m_paired = n > 0 && commonness(m_needle[m_first]) > RareEnoughAlone;
+        m_paired = m_second != m_first && commonness(m_needle[m_first]) > RareEnoughAlone;
         // m_border[i]: length of the longest proper border of m_needle[0..i].
         if (n > 0)
             m_border[0] = 0;
