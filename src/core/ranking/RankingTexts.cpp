@@ -44,15 +44,4 @@ QStringList depthChoices()
     return {u"50"_qs, u"100"_qs, u"150"_qs, u"200"_qs, u"250"_qs, u"300"_qs, u"350"_qs, u"400"_qs, u"450"_qs, u"500"_qs};
 }
 
-QString mailBlocker(const QString& smtpServer, const QString& fromName, const QString& returnAddress)
-{
-    if (smtpServer.isEmpty())
-        return QStringLiteral("You must specify an SMTP server on the options tab before you can use EMAIL reports");
-    if (fromName.isEmpty())
-        return QStringLiteral("You must specify a FROM NAME on the options tab before you can use EMAIL reports");
-    if (returnAddress.isEmpty())
-        return QStringLiteral("You must specify a return address on the options tab before you can use EMAIL reports");
-    return {};
-}
-
 } // namespace RankingTexts

@@ -29,9 +29,4 @@ inline constexpr Rgb LampLit{0, 255, 0};
 inline constexpr Rgb LampDark{0, 68, 0};
 inline constexpr Rgb PositionDigits{0, 255, 255};
 
-// What keeps "EMAIL Report" from opening the mail dialog: the message for
-// the first of the three Options fields that is empty, in the order SMTP
-// server, from name, return address; empty when all three hold text.
-QString mailBlocker(const QString& smtpServer, const QString& fromName, const QString& returnAddress);
-
 } // namespace RankingTexts

@@ -19,23 +19,4 @@ TEST(RankingTexts, InformationHasItsThirtyOneLines)
                         "Morvex performs a default search.", "", "Web Crawler:", "Morvex performs a default search."}));
 }
 
-TEST(RankingTexts, MailNeedsServerNameAndAddressInThatOrder)
-{
-    const QString server = "You must specify an SMTP server on the options tab before you can use EMAIL reports";
-    const QString name = "You must specify a FROM NAME on the options tab before you can use EMAIL reports";
-    const QString address = "You must specify a return address on the options tab before you can use EMAIL reports";
-    const struct {
-        QString smtp, from, reply, message;
-    } cases[] = {
-        {"", "", "", server},
-        {"", "Me", "me@x.test", server},
-        {"smtp.test", "", "", name},
-        {"smtp.test", "", "me@x.test", name},
-        {"smtp.test", "Me", "", address},
-        {"smtp.test", "Me", "me@x.test", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(RankingTexts::mailBlocker(c.smtp, c.from, c.reply), c.message);
-}
-
 } // namespace
