@@ -1,0 +1,98 @@
+// Scans a result page of 10 million characters with 100,000 candidate links,
+// the site in the last of them, with findPosition, and sets that beside a
+// plain memmem search for the site in the same page. Rounds alternate them;
+// min and median of each are printed with their ratio.
+// Usage: bench_find_position [rounds]
+#include "core/ranking/FindPosition.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Links = 100000;
+constexpr int LinkBytes = 100; // 100,000 links of 100 bytes: 10 MB
+const char* const Site = "www.target-site.test";
+
+// One result line as an InfoSeek page writes it: the score, the marker "%</b>",
+// the address up to a blank, then the title and padding to LinkBytes.
+QByteArray makePage()
+{
+    QByteArray page;
+    page.reserve(qsizetype(Links) * LinkBytes);
+    for (int i = 1; i <= Links; ++i) {
+        const QByteArray host = i == Links ? QByteArray(Site) : "www.result" + QByteArray::number(i) + ".test";
+        QByteArray line = "<b>" + QByteArray::number(100 - i % 90) + "%</b> <a href=http://" + host
+            + "/index.html >Result " + QByteArray::number(i) + "</a> ";
+        line += QByteArray(LinkBytes - 2 - line.size(), 'x');
+        line += "\r\n";
+        page += line;
+    }
+    return page;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 9;
+    const QByteArray bytes = makePage();
+    // The ranking check scans the page as text; memmem is given the same
+    // text in memory (UTF-16, the site's UTF-16 bytes) and, as a second
+    // reference, the page's 8-bit bytes as they came over the network.
+    const QString page = QString::fromLatin1(bytes);
+    const QString site = QString::fromLatin1(Site);
+    const size_t pageBytes = size_t(page.size()) * sizeof(char16_t);
+    const size_t siteBytes = size_t(site.size()) * sizeof(char16_t);
+
+    std::vector<double> scanMs, sameMs, eightBitMs;
+    int position = 0;
+    const void* sameFound = nullptr;
+    const void* eightBitFound = nullptr;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        position = findPosition(page, u"%</b>", u" ", site);
+        scanMs.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        sameFound = memmem(page.utf16(), pageBytes, site.utf16(), siteBytes);
+        sameMs.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        eightBitFound = memmem(bytes.constData(), size_t(bytes.size()), Site, std::strlen(Site));
+        eightBitMs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    if (position != Links || !sameFound || !eightBitFound) {
+        std::printf("wrong result: position %d\n", position);
+        return 1;
+    }
+
+    const auto least = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
+    std::printf("Result page: %lld characters (%.1f MB as 8-bit text), %d candidate links, the site in the last "
+                "(position %d); %d rounds\n",
+        static_cast<long long>(page.size()), bytes.size() / 1e6, Links, position, rounds);
+    std::printf("%-44s %10s %10s\n", "", "min ms", "median ms");
+    std::printf("%-44s %10.2f %10.2f\n", "findPosition (counting, folded match)", least(scanMs), median(scanMs));
+    std::printf("%-44s %10.2f %10.2f\n", "memmem of the site, same UTF-16 page", least(sameMs), median(sameMs));
+    std::printf("%-44s %10.2f %10.2f\n", "memmem of the site, page as 8-bit bytes", least(eightBitMs),
+        median(eightBitMs));
+    std::printf("findPosition runs at %.2f (min) / %.2f (median) of memmem's speed on the same page, %.2f / %.2f\n"
+                "against the 8-bit page; goal: at least 0.33\n",
+        least(sameMs) / least(scanMs), median(sameMs) / median(scanMs), least(eightBitMs) / least(scanMs),
+        median(eightBitMs) / median(scanMs));
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ranking/RankingSummary.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The ranking report as a text file and as an HTML page, written from the
+// Ranking tab's texts and positions and signed with the report name and
+// address of the Options tab. Values go in as they are, unescaped.
+namespace RankingReport {
+
+// How the save dialog is set up for one kind of report, and what is shown
+// once the file has been written.
+struct SaveDialogSettings {
+    QString filter;          // the old program's form: "Text files|*.TXT"
+    QString nameFilter;      // the same for QFileDialog: "Text files (*.TXT)"
+    QString defaultSuffix;   // "TXT"
+    QString title;
+    QString initialFileName;
+    QString savedMessage;
+};
+const SaveDialogSettings& textDialog();
+const SaveDialogSettings& htmlDialog();
+
+// The report's lines, dated `when` (the system's short date and long time).
+QStringList textLines(const RankingSummary& summary, const QString& reportName, const QDateTime& when);
+QStringList htmlLines(const RankingSummary& summary, const QString& reportName, const QString& reportUrl,
+    const QDateTime& when);
+
+// A file's bytes: each line followed by CR LF, as UTF-8.
+QByteArray fileBytes(const QStringList& lines);
+
+// Write the report, dated now, replacing the file whole. Throws MorvexError
+// when the file cannot be written; the old file is then left as it was.
+void writeText(const QString& path, const RankingSummary& summary, const QString& reportName);
+void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName,
+    const QString& reportUrl);
+
+} // namespace RankingReport
