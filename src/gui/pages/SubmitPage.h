@@ -5,10 +5,10 @@
 #include "core/submission/SubmissionRun.h"
 
 #include <QPointer>
-#include <QStringList>
-#include <functional>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class CurrentSite;
 class EngineSelection;
