@@ -54,9 +54,9 @@ QString safeFileStem(const QString& title)
 SaveDialogSetup saveDialogSetup(Format format)
 {
     if (format == Format::Text)
-        return {QStringLiteral("Text files (*.TXT)"), QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"),
+        return {QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"),
             QStringLiteral("report.txt")};
-    return {QStringLiteral("HTML files (*.HTM *.HTML)"), QStringLiteral("HTM"), QStringLiteral("Save Morvex Report as HTML"),
+    return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"), QStringLiteral("Save Morvex Report as HTML"),
         QStringLiteral("report.htm")};
 }
 

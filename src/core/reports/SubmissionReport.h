@@ -18,7 +18,7 @@ enum class Format { Text, Html };
 
 // What the save dialog is set to before the user picks a file.
 struct SaveDialogSetup {
-    QString filter;        // "Text files (*.TXT)" ...
+    QString filter;        // "Text files|*.TXT": description, bar, patterns (";" between patterns)
     QString defaultSuffix; // "TXT" or "HTM"
     QString title;         // "Save Morvex Report as TEXT" ...
     QString fileName;      // "report.txt" or "report.htm"

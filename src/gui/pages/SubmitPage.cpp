@@ -11,6 +11,7 @@
 #include "gui/ResponseTraceWindow.h"
 #include "gui/StatusPanel.h"
 #include "gui/UiServices.h"
+#include "gui/dialogs/EmailReportDialog.h"
 #include "gui/dialogs/PauseDialog.h"
 #include "gui/dialogs/SavedListDialog.h"
 #include "gui/widgets/FormHelpers.h"
@@ -161,9 +162,9 @@ void SubmitPage::build()
     m_cancelButton = button("cancelButton", "Cancel", "Cancel the submission run.", &SubmitPage::cancel);
     m_pauseButton = button("pauseButton", "Pause", "Pause the submission run.", &SubmitPage::pause);
     m_skipButton = button("skipButton", "Skip", "Give up the engine being submitted.", &SubmitPage::skip);
-    m_mailButton = button("mailReportButton", "E-Mail", "E-Mail a submission report.", nullptr);
-    m_textButton = button("textReportButton", "Text", "Save a text submission report.", nullptr);
-    m_htmlButton = button("htmlReportButton", "HTML", "Save an HTML submission report.", nullptr);
+    m_mailButton = button("mailReportButton", "E-Mail", "E-Mail a submission report.", &SubmitPage::mailReport);
+    m_textButton = button("textReportButton", "Text", "Save a text submission report.", &SubmitPage::saveTextReport);
+    m_htmlButton = button("htmlReportButton", "HTML", "Save an HTML submission report.", &SubmitPage::saveHtmlReport);
     setRunning(false);
     // The report buttons wait for a finished run.
     for (QPushButton* b : {m_mailButton, m_textButton, m_htmlButton})
@@ -381,7 +382,88 @@ void SubmitPage::playSound(const QString& path)
     UiServices::instance().playSound(path);
 }
 
-void SubmitPage::writeAutoReport(Report)
+void SubmitPage::writeAutoReport(Report report)
 {
-    // The automatic reports come with the reports feature.
+    // Errors are the run's to show: they end it.
+    switch (report) {
+    case Report::Html:
+        SubmissionReport::writeAutomatic(m_workspace.baseDir(), SubmissionReport::Format::Html, runSummary());
+        break;
+    case Report::Text:
+        SubmissionReport::writeAutomatic(m_workspace.baseDir(), SubmissionReport::Format::Text, runSummary());
+        break;
+    case Report::Mail: {
+        EmailReportDialog mail(m_options, customMessage(), window());
+        const AutoMailOutcome outcome = mail.sendAutomatically(runSummary());
+        if (outcome.end == AutoMailOutcome::End::Blocked)
+            warnAutoMailBlocked(outcome.text);
+        else if (outcome.end == AutoMailOutcome::End::Refused)
+            tell(outcome.text);
+        break;
+    }
+    }
+}
+
+void SubmitPage::warnAutoMailBlocked(const QString& text)
+{
+    // The run's normal end puts the caption back.
+    QPalette red = m_siteListCaption->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_siteListCaption->setPalette(red);
+    m_siteListCaption->setText(text);
+}
+
+// ---- Reports on demand ----
+
+RunSummary SubmitPage::runSummary() const
+{
+    RunSummary s;
+    s.started = m_run->startedAt();
+    s.completed = m_run->completedAt();
+    s.currentEngine = m_run->currentEngine();
+    s.successes = m_run->succeeded();
+    s.failures = m_run->failed();
+    s.site = m_site.record();
+    s.fullUrl = m_site.fullUrl();
+    s.descriptionLine = m_run->descriptionLine();
+    s.reportName = m_options.text(Options::Key::ReportName);
+    s.reportUrl = m_options.text(Options::Key::ReportUrl);
+    return s;
+}
+
+QStringList SubmitPage::customMessage() const
+{
+    return m_customMessage ? m_customMessage() : QStringList();
+}
+
+void SubmitPage::saveTextReport()
+{
+    saveReport(SubmissionReport::Format::Text);
+}
+
+void SubmitPage::saveHtmlReport()
+{
+    saveReport(SubmissionReport::Format::Html);
+}
+
+void SubmitPage::saveReport(SubmissionReport::Format format)
+{
+    m_run->setAutoReport(false);
+    const SubmissionReport::SaveDialogSetup setup = SubmissionReport::saveDialogSetup(format);
+    FileDialogRequest request;
+    request.title = setup.title;
+    request.filter = setup.filter;
+    request.defaultExt = setup.defaultSuffix;
+    request.initialFile = setup.fileName;
+    const QString path = UiServices::instance().saveFileName(this, request);
+    if (path.isEmpty())
+        return;
+    for (const QString& message : SubmissionReport::writeChosen(path, format, runSummary(), m_sites.count()))
+        UiServices::instance().showMessage(this, message);
+}
+
+void SubmitPage::mailReport()
+{
+    EmailReportDialog dialog(m_options, customMessage(), window());
+    dialog.showSubmissionReport(runSummary(), m_sites.count());
 }

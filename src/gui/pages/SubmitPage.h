@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/reports/SubmissionReport.h"
+#include "core/submission/RunSummary.h"
 #include "core/submission/SubmissionRun.h"
 
 #include <QPointer>
 #include <QStringDecoder>
+#include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class CurrentSite;
 class EngineSelection;
@@ -30,6 +34,9 @@ public:
 
     // The run this page starts and shows; set once, before the page is used.
     void attachRun(SubmissionRun& run);
+    // Where the mails' custom message is read from, at the moment a mail is
+    // made (the Options tab's memo).
+    void setCustomMessageSource(std::function<QStringList()> source) { m_customMessage = std::move(source); }
 
     // The queue's caption and count, shown afresh.
     void announceQueue();
@@ -46,6 +53,11 @@ public:
     void removeSite();
     void loadSiteList();
     void saveSiteList();
+    // The report buttons: the last site's report into a file the user picks,
+    // or into a mail.
+    void saveTextReport();
+    void saveHtmlReport();
+    void mailReport();
 
     // Opens another trace window; the newest one shows the engines' answers
     // from now on.
@@ -63,6 +75,12 @@ private:
     void setRunning(bool running);
     void refillSiteBox();
     void dropQueueHead();
+    void saveReport(SubmissionReport::Format format);
+    // What the reports are made from: the run's times and lists, the site
+    // and the report branding, as they stand now.
+    RunSummary runSummary() const;
+    QStringList customMessage() const;
+    void warnAutoMailBlocked(const QString& text);
 
     const Workspace& m_workspace;
     Options& m_options;
@@ -70,6 +88,7 @@ private:
     SiteQueue& m_sites;
     CurrentSite& m_site;
     SubmissionRun* m_run = nullptr;
+    std::function<QStringList()> m_customMessage;
 
     QLabel* m_queueCaption = nullptr;
     SevenSegmentCounter* m_queueCount = nullptr;

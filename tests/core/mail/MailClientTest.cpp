@@ -2,7 +2,7 @@
 #include "core/io/MorvexError.h"
 #include "core/mail/MailClient.h"
 #include "support/QtPrinters.h"
-#include "SmtpTestServer.h"
+#include "support/SmtpTestServer.h"
 
 #include <QEventLoop>
 #include <QScopeGuard>

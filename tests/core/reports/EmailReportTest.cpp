@@ -1,4 +1,4 @@
-#include "../mail/SmtpTestServer.h"
+#include "support/SmtpTestServer.h"
 #include "core/io/MorvexError.h"
 #include "core/reports/EmailReport.h"
 #include "core/reports/ReportMail.h"

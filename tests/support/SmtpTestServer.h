@@ -33,7 +33,7 @@ public:
     SmtpTestServer()
     {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments({QStringLiteral(MORVEX_SOURCE_DIR "/tests/core/mail/smtp_test_server.py")});
+        m_process.setArguments({QStringLiteral(MORVEX_SOURCE_DIR "/tests/support/smtp_test_server.py")});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
