@@ -502,7 +502,9 @@ void HttpClient::perform(bool post)
 void HttpClient::run(Request& r)
 {
     for (;;) {
-        if (!dispatch(r))
+        // An aborted request may have lost its client: this object is not
+        // touched again.
+        if (r.aborted || !dispatch(r))
             return;
         if (r.multiFailure != CURLM_OK)
             throw HttpError(OtherFailure, QString::fromLatin1(curl_multi_strerror(r.multiFailure)));

@@ -3,6 +3,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -71,6 +72,42 @@ TEST(HttpClientFlood, AnEndlessBodyLeavesMemoryBounded)
             EXPECT_FALSE(client.bodyTruncated());
         }
     }
+}
+
+TEST(HttpClientFlood, ADialogInsideTheRequestHoldsTheBodyBackUntilItCloses)
+{
+    // A modal dialog (the run's Pause) opened inside the request keeps the
+    // handlers from running; the body waits in libcurl instead of piling up,
+    // and flows again once the dialog has closed.
+    const qint64 stream = 64 * MiB;
+    ScriptedHttpServer server;
+    server.script(ScriptedReply::endlessBody(QByteArray(64 * 1024, 'z')));
+    HttpClient client;
+    client.setUrl(server.url());
+    client.setKeepBody(false);
+    qint64 received = 0;
+    qint64 whenClosed = -1;
+    QObject::connect(&client, &HttpClient::transfer, [&](qint64 total, const QByteArray&) {
+        if (received == 0) {
+            QTimer::singleShot(0, &client, [&] {
+                QEventLoop dialog;
+                QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+                dialog.exec();
+                whenClosed = received;
+            });
+        }
+        received = total;
+        if (total >= stream)
+            client.abort();
+    });
+    resetPeakMemory();
+    const qint64 before = peakMemory();
+    EXPECT_EQ(ending(client), "");
+    const qint64 growth = peakMemory() - before;
+    EXPECT_LT(growth, 32 * MiB) << "grew by " << growth / MiB << " MiB";
+    EXPECT_GE(whenClosed, 0);
+    EXPECT_LT(whenClosed, 8 * MiB) << "the handlers did not run while the dialog was open";
+    EXPECT_GE(received, stream);
 }
 
 TEST(HttpClientFlood, TimeOutsEndAnEndlessBodyOnTime)
