@@ -143,6 +143,9 @@ signals:
     // disconnected follow every startTransfer and connected, also when the
     // request fails or is aborted, unless a handler threw. disconnected
     // carries 0 "OK", or the code and text of what ended the connection.
+    // transfer hands over every piece whole, kept or not: a handler that
+    // collects the pieces bounds itself, e.g. by stopping once
+    // bodyTruncated() is set.
     void connected(int statusCode, const QString& description);
     void header(const QString& field, const QString& value);
     void startTransfer();

@@ -27,8 +27,10 @@ QStringList errorEntry(const QString& message, const QString& engine, const QStr
     const QString& method, const QString& requestUrl)
 {
     return {separator(),
-        QStringLiteral("Error   : ") + singleLineText(message) + QStringLiteral(" Site Name: ") + singleLineText(engine),
-        QStringLiteral("URL     : ") + singleLineText(enginePageUrl), QStringLiteral("Method  : ") + singleLineText(method),
+        QStringLiteral("Error   : ") + singleLineText(message) + QStringLiteral(" Site Name: ")
+            + singleLineText(engine),
+        QStringLiteral("URL     : ") + singleLineText(enginePageUrl),
+        QStringLiteral("Method  : ") + singleLineText(method),
         QStringLiteral("Action  : ") + singleLineText(requestUrl)};
 }
 

@@ -25,7 +25,8 @@ TEST(ErrorText, ControlCharactersBecomeBlanks)
         {"a\r\nb\tc", "a  b c"},
         {QString::fromLatin1("nul\0end", 7), "nul end"},
         {QString::fromLatin1("\x1b[31mred\x7f"), " [31mred "},
-        {QString::fromUtf8("Gr\xc3\xbc\xc3\x9f Gott \xe2\x80\x94 fine"), QString::fromUtf8("Gr\xc3\xbc\xc3\x9f Gott \xe2\x80\x94 fine")},
+        {QString::fromUtf8("Gr\xc3\xbc\xc3\x9f Gott \xe2\x80\x94 fine"),
+            QString::fromUtf8("Gr\xc3\xbc\xc3\x9f Gott \xe2\x80\x94 fine")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(singleLineText(c.text), c.expected);
