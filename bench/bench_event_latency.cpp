@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     QObject::connect(&client, &HttpClient::transfer, [&] { ++pieces; });
 
     Rounds idleMean, requestMean, idleWorst, requestWorst;
+    Rounds meanRatio; // request / idle, per round
     int idleTicks = 0, requestTicks = 0;
     try {
         idle();
@@ -114,6 +115,7 @@ int main(int argc, char** argv)
                 runRequest();
                 runIdle();
             }
+            meanRatio.add(requestMean.samples.back() / idleMean.samples.back());
         }
     } catch (const HttpError& e) {
         std::printf("request failed: %s\n", e.what());
@@ -127,6 +129,7 @@ int main(int argc, char** argv)
     std::printf("  mean, idle:                      %7.1f  %7.1f\n", idleMean.min(), idleMean.median());
     std::printf("  mean, request / idle:            %7.2f  %7.2f\n", requestMean.min() / idleMean.min(),
         requestMean.median() / idleMean.median());
+    std::printf("  mean, paired per round:          %7.2f  %7.2f\n", meanRatio.min(), meanRatio.median());
     std::printf("  worst, during a request:         %7.1f  %7.1f\n", requestWorst.min(), requestWorst.median());
     std::printf("  worst, idle:                     %7.1f  %7.1f\n", idleWorst.min(), idleWorst.median());
     std::printf("  worst, request / idle:           %7.2f  %7.2f\n", requestWorst.min() / idleWorst.min(),

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int RoundCount = 7;
-constexpr int Requests = 500; // per side and round
+constexpr int RoundCount = 9;
+constexpr int Requests = 300; // per side and round
 constexpr int WarmUp = 50;
 
 const QByteArray Form = "URL=http%3A%2F%2Fwww.example.com%2F&TITLE=Example+Site&CATEGORY=12"
@@ -113,6 +113,7 @@ int main(int argc, char** argv)
 
     Rounds morvex;
     Rounds reference;
+    Rounds speed; // bare time / HttpClient time, per round
     try {
         clientMicros(client, WarmUp);
         bare.micros(WarmUp);
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
                 reference.add(bare.micros(Requests));
                 morvex.add(clientMicros(client, Requests));
             }
+            speed.add(reference.samples.back() / morvex.samples.back());
         }
     } catch (const HttpError& e) {
         std::printf("request failed: %s\n", e.what());
@@ -137,6 +139,7 @@ int main(int argc, char** argv)
     std::printf("  bare libcurl easy loop:      %6.1f   %6.1f\n", reference.min(), reference.median());
     std::printf("  HttpClient speed / bare:     %6.2f   %6.2f\n", reference.min() / morvex.min(),
         reference.median() / morvex.median());
+    std::printf("  the same, paired per round:  %6.2f   %6.2f\n", speed.min(), speed.median());
     if (bare.failures())
         std::printf("bare loop: %d requests failed\n", bare.failures());
     server.stop();
