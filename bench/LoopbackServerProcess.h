@@ -71,9 +71,9 @@ public:
     {
         if (m_stopFd < 0)
             return;
+        std::fflush(stdout); // our figures before the server's report
         ::close(m_stopFd);
         m_stopFd = -1;
-        std::fflush(stdout);
         int status = 0;
         ::waitpid(m_pid, &status, 0);
     }
