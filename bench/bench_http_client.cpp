@@ -1,8 +1,10 @@
-// The same 1,000 form POSTs to a loopback server, once through HttpClient
-// (which keeps Qt's events flowing while it waits) and once through a bare
-// libcurl easy loop, with the rates side by side.
+// Form POSTs to a loopback server in a process of its own, through HttpClient
+// (which keeps Qt's events flowing while it waits) and through a bare libcurl
+// loop on one reused easy handle with the same options, alternating in paired
+// rounds against the same warmed server.
+#include "LoopbackServerProcess.h"
+#include "Rounds.h"
 #include "core/net/HttpClient.h"
-#include "support/ScriptedHttpServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,85 +13,135 @@
 
 namespace {
 
-constexpr int Requests = 1000;
-constexpr int WarmUp = 20;
+constexpr int RoundCount = 9;
+constexpr int Requests = 300; // per side and round
+constexpr int WarmUp = 50;
 
 const QByteArray Form = "URL=http%3A%2F%2Fwww.example.com%2F&TITLE=Example+Site&CATEGORY=12"
                         "&KEYWORDS=alpha%2C+beta%2C+gamma&NAME=Jane+Doe&EMAIL=webmaster%40example.com"
                         "&DESC=A+site+about+examples+of+every+kind.";
 const QByteArray ContentType = "application/x-www-form-urlencoded";
+const QByteArray Answer = "<html><body>Thank you for your submission.</body></html>";
 
-double clientRate(const QString& url, int count)
+// Microseconds per request through the client; failures end the benchmark.
+double clientMicros(HttpClient& client, int count)
 {
-    HttpClient client;
-    client.setUrl(url);
-    client.setContentType(QString::fromLatin1(ContentType));
-    client.setPostData(Form);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < count; ++i)
         client.post();
-    return count * 1000.0 / double(std::max<qint64>(t.elapsed(), 1));
+    return double(t.nsecsElapsed()) / 1000.0 / count;
 }
 
 size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
+int connectedAt(void*, char*, char*, int, int) { return CURL_PREREQFUNC_OK; }
 
-double bareRate(const QString& url, int count)
-{
-    CURL* e = curl_easy_init();
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: " + ContentType);
-    const QByteArray u = url.toUtf8();
-    curl_easy_setopt(e, CURLOPT_URL, u.constData());
-    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Morvex");
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Form.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, Form.constData());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
-    QElapsedTimer t;
-    t.start();
-    int failures = 0;
-    for (int i = 0; i < count; ++i) {
-        long status = 0;
-        if (curl_easy_perform(e) != CURLE_OK
-            || curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status / 100 != 2)
-            ++failures;
+// The client's options on one easy handle, set once.
+class BareLoop {
+public:
+    explicit BareLoop(const QString& url)
+        : m_url(url.toUtf8())
+    {
+        m_easy = curl_easy_init();
+        m_headers = curl_slist_append(nullptr, "Content-Type: " + ContentType);
+        CURL* e = m_easy;
+        curl_easy_setopt(e, CURLOPT_URL, m_url.constData());
+        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &discard);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &connectedAt);
+        curl_easy_setopt(e, CURLOPT_USERAGENT, "Morvex");
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Form.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, Form.constData());
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_headers);
     }
-    const qint64 ms = std::max<qint64>(t.elapsed(), 1);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(e);
-    if (failures)
-        std::printf("bare loop: %d requests failed\n", failures);
-    return count * 1000.0 / double(ms);
-}
+    ~BareLoop()
+    {
+        curl_easy_cleanup(m_easy);
+        curl_slist_free_all(m_headers);
+    }
+
+    double micros(int count)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < count; ++i) {
+            long status = 0;
+            if (curl_easy_perform(m_easy) != CURLE_OK
+                || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status / 100 != 2)
+                ++m_failures;
+        }
+        return double(t.nsecsElapsed()) / 1000.0 / count;
+    }
+    int failures() const { return m_failures; }
+
+private:
+    QByteArray m_url;
+    CURL* m_easy = nullptr;
+    curl_slist* m_headers = nullptr;
+    int m_failures = 0;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    LoopbackServerProcess server([](ScriptedHttpServer& s) { s.setDefaultReply(ScriptedReply::ok(Answer)); },
+        [](const ScriptedHttpServer& s) {
+            int wrong = 0;
+            for (const RecordedRequest& r : s.requests())
+                wrong += r.method != "POST" || r.version != "HTTP/1.0" || r.body != Form;
+            std::printf("server (own process): %d requests seen, %d not as sent\n", s.requestCount(), wrong);
+        });
     QCoreApplication app(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    ScriptedHttpServer server;
-    server.setDefaultReply(ScriptedReply::ok("<html><body>Thank you for your submission.</body></html>"));
     const QString url = server.url("/cgi-bin/add.cgi?lang=en");
 
+    HttpClient client;
+    client.setUrl(url);
+    client.setContentType(QString::fromLatin1(ContentType));
+    client.setPostData(Form);
+    client.setKeepBody(false); // as the run sends, with its trace off
+    BareLoop bare(url);
+
+    Rounds morvex;
+    Rounds reference;
+    Rounds speed; // bare time / HttpClient time, per round
     try {
-        clientRate(url, WarmUp);
-        bareRate(url, WarmUp);
-        const double client = clientRate(url, Requests);
-        const double bare = bareRate(url, Requests);
-        int wrong = 0;
-        for (const RecordedRequest& r : server.requests())
-            wrong += r.method != "POST" || r.version != "HTTP/1.0" || r.body != Form;
-        std::printf("%d form POSTs to a loopback server (%d requests seen, %d not as sent)\n", Requests,
-            server.requestCount(), wrong);
-        std::printf("  HttpClient (events flowing): %8.0f requests/s\n", client);
-        std::printf("  bare libcurl easy loop:      %8.0f requests/s\n", bare);
-        std::printf("  HttpClient / bare:           %8.2f\n", client / bare);
+        clientMicros(client, WarmUp);
+        bare.micros(WarmUp);
+        // Each round runs both; which goes first alternates.
+        for (int round = 0; round < RoundCount; ++round) {
+            if (round % 2 == 0) {
+                morvex.add(clientMicros(client, Requests));
+                reference.add(bare.micros(Requests));
+            } else {
+                reference.add(bare.micros(Requests));
+                morvex.add(clientMicros(client, Requests));
+            }
+            speed.add(reference.samples.back() / morvex.samples.back());
+        }
     } catch (const HttpError& e) {
         std::printf("request failed: %s\n", e.what());
         return 1;
     }
+    std::printf("%d rounds of %d form POSTs per side, alternating, after %d of each to warm up\n", RoundCount,
+        Requests, WarmUp);
+    std::printf("  microseconds per request       min   median\n");
+    std::printf("  HttpClient (events flowing): %6.1f   %6.1f\n", morvex.min(), morvex.median());
+    std::printf("  bare libcurl easy loop:      %6.1f   %6.1f\n", reference.min(), reference.median());
+    std::printf("  HttpClient speed / bare:     %6.2f   %6.2f\n", reference.min() / morvex.min(),
+        reference.median() / morvex.median());
+    std::printf("  the same, paired per round:  %6.2f   %6.2f\n", speed.min(), speed.median());
+    if (bare.failures())
+        std::printf("bare loop: %d requests failed\n", bare.failures());
+    server.stop();
     return 0;
 }

@@ -54,6 +54,12 @@ bool sendAll(int fd, const QByteArray& data)
     return true;
 }
 
+void resetConnection(int fd)
+{
+    const linger hard{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+}
+
 } // namespace
 
 ScriptedReply ScriptedReply::withStatus(const QByteArray& status, const QByteArray& body)
@@ -71,6 +77,39 @@ ScriptedReply ScriptedReply::slowBody(const QList<QByteArray>& chunks, int delay
     ScriptedReply r = ok();
     r.chunks = chunks;
     r.chunkDelayMs = delayMs;
+    return r;
+}
+
+ScriptedReply ScriptedReply::resetAfter(const QByteArray& status, const QList<QByteArray>& chunks, int delayMs)
+{
+    ScriptedReply r = withStatus(status);
+    r.resetAtEnd = true;
+    r.chunks = QList<QByteArray>{QByteArray()} + chunks; // the pause comes after the head
+    r.chunkDelayMs = delayMs;
+    r.contentLength = 1000000;
+    return r;
+}
+
+ScriptedReply ScriptedReply::endlessBody(const QByteArray& piece)
+{
+    ScriptedReply r = ok(piece);
+    r.ending = Ending::EndlessBody;
+    r.contentLength = -2;
+    return r;
+}
+
+ScriptedReply ScriptedReply::raw(const QByteArray& bytes)
+{
+    ScriptedReply r;
+    r.ending = Ending::RawBytes;
+    r.chunks = {bytes};
+    return r;
+}
+
+ScriptedReply ScriptedReply::rawThenReset(const QByteArray& bytes)
+{
+    ScriptedReply r = raw(bytes);
+    r.resetAtEnd = true;
     return r;
 }
 
@@ -173,8 +212,9 @@ void ScriptedHttpServer::acceptLoop()
         if (fd < 0)
             continue;
         auto finished = std::make_shared<std::atomic<bool>>(false);
-        m_workers.push_back({std::thread([this, fd, finished] {
-                                 serve(fd);
+        const int connection = ++m_connections;
+        m_workers.push_back({std::thread([this, fd, connection, finished] {
+                                 serve(fd, connection);
                                  ::close(fd);
                                  *finished = true;
                              }),
@@ -185,7 +225,7 @@ void ScriptedHttpServer::acceptLoop()
     m_workers.clear();
 }
 
-void ScriptedHttpServer::serve(int fd)
+void ScriptedHttpServer::serve(int fd, int connection)
 {
     // Reads more of the request; false when the client has gone or the server stops.
     QByteArray in;
@@ -205,75 +245,111 @@ void ScriptedHttpServer::serve(int fd)
         }
         return false;
     };
+    // Sends unless the server stops meanwhile, so that a client which no
+    // longer reads cannot hold the server's threads.
+    const auto sendUnlessStopped = [&](const QByteArray& data) {
+        qsizetype sent = 0;
+        while (sent < data.size() && !m_stop) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, SliceMs) <= 0)
+                continue;
+            const ssize_t n =
+                ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return false;
+            sent += n;
+        }
+        return sent == data.size();
+    };
 
-    qsizetype headerEnd;
-    while ((headerEnd = in.indexOf("\r\n\r\n")) < 0)
-        if (!readSome())
-            return;
-    RecordedRequest req;
-    const QList<QByteArray> lines = in.left(headerEnd).split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    req.method = first.value(0);
-    req.target = first.value(1);
-    req.version = first.value(2);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0)
-            req.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
-    }
-    const qsizetype bodyStart = headerEnd + 4;
-    const qint64 length = req.header("Content-Length").toLongLong();
-    while (in.size() - bodyStart < length)
-        if (!readSome())
-            return;
-    req.body = in.mid(bodyStart, length);
+    for (;;) {
+        qsizetype headerEnd;
+        while ((headerEnd = in.indexOf("\r\n\r\n")) < 0)
+            if (!readSome())
+                return;
+        RecordedRequest req;
+        req.connection = connection;
+        const QList<QByteArray> lines = in.left(headerEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        req.method = first.value(0);
+        req.target = first.value(1);
+        req.version = first.value(2);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                req.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+        }
+        const qsizetype bodyStart = headerEnd + 4;
+        const qint64 length = req.header("Content-Length").toLongLong();
+        while (in.size() - bodyStart < length)
+            if (!readSome())
+                return;
+        req.body = in.mid(bodyStart, length);
+        in.remove(0, bodyStart + length);
 
-    ScriptedReply reply;
-    {
-        std::lock_guard lock(m_mutex);
-        m_requests.append(req);
-        if (m_script.empty()) {
-            reply = m_default;
-        } else {
-            reply = m_script.front();
-            m_script.pop_front();
+        ScriptedReply reply;
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.append(req);
+            if (m_script.empty()) {
+                reply = m_default;
+            } else {
+                reply = m_script.front();
+                m_script.pop_front();
+            }
+        }
+
+        switch (reply.ending) {
+        case ScriptedReply::Ending::NeverAnswer:
+            while (readSome()) { }
+            return;
+        case ScriptedReply::Ending::CloseWithoutAnswer:
+            return;
+        case ScriptedReply::Ending::Reset:
+            resetConnection(fd);
+            return;
+        case ScriptedReply::Ending::Answer:
+        case ScriptedReply::Ending::EndlessBody:
+        case ScriptedReply::Ending::RawBytes:
+            break;
+        }
+
+        if (reply.ending != ScriptedReply::Ending::RawBytes) {
+            QByteArray head = reply.version + ' ' + reply.status + "\r\n";
+            for (const auto& h : reply.headers)
+                head += h.first + ": " + h.second + "\r\n";
+            if (reply.contentLength != -2) {
+                const qint64 announced = reply.contentLength == -1 ? reply.body().size() : reply.contentLength;
+                head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+            }
+            head += "\r\n";
+            if (!sendAll(fd, head))
+                return;
+        }
+        if (reply.ending == ScriptedReply::Ending::EndlessBody) {
+            const QByteArray piece = reply.body();
+            while (!piece.isEmpty() && sendUnlessStopped(piece)) { }
+            return;
+        }
+        for (qsizetype i = 0; i < reply.chunks.size(); ++i) {
+            const QByteArray& chunk = reply.chunks[i];
+            if (i > 0 && reply.chunkDelayMs > 0 && !waitFor(reply.chunkDelayMs))
+                return;
+            if (!sendAll(fd, chunk))
+                return;
+        }
+        if (reply.resetAtEnd) {
+            resetConnection(fd);
+            return;
+        }
+        if (!reply.keepAlive) {
+            ::shutdown(fd, SHUT_WR);
+            return;
         }
     }
-
-    switch (reply.ending) {
-    case ScriptedReply::Ending::NeverAnswer:
-        while (readSome()) { }
-        return;
-    case ScriptedReply::Ending::CloseWithoutAnswer:
-        return;
-    case ScriptedReply::Ending::Reset: {
-        const linger hard{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-        return;
-    }
-    case ScriptedReply::Ending::Answer:
-        break;
-    }
-
-    QByteArray head = reply.version + ' ' + reply.status + "\r\n";
-    for (const auto& h : reply.headers)
-        head += h.first + ": " + h.second + "\r\n";
-    if (reply.contentLength != -2) {
-        const qint64 announced = reply.contentLength == -1 ? reply.body().size() : reply.contentLength;
-        head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
-    }
-    head += "\r\n";
-    if (!sendAll(fd, head))
-        return;
-    for (qsizetype i = 0; i < reply.chunks.size(); ++i) {
-        const QByteArray& chunk = reply.chunks[i];
-        if (i > 0 && reply.chunkDelayMs > 0 && !waitFor(reply.chunkDelayMs))
-            return;
-        if (!sendAll(fd, chunk))
-            return;
-    }
-    ::shutdown(fd, SHUT_WR);
 }
 
 StalledListener::StalledListener()

@@ -21,6 +21,8 @@ struct ScriptedReply {
         NeverAnswer,        // reads the request and waits until the client or the server goes
         CloseWithoutAnswer, // reads the request and closes the connection
         Reset,              // reads the request and resets the connection
+        EndlessBody,        // status line and headers, then the pieces over and over until the client goes
+        RawBytes,           // the pieces as they stand, no status line or headers added, then closes
     };
 
     Ending ending = Ending::Answer;
@@ -32,6 +34,11 @@ struct ScriptedReply {
     // Content-Length sent: -1 the body's real length, -2 none; a larger
     // number than the body makes the answer end early.
     qint64 contentLength = -1;
+    // After the answer the connection stays open and its next request is
+    // served too (with the next reply), as a keep-alive server does.
+    bool keepAlive = false;
+    // The answer (Answer or RawBytes) ends with a reset instead of a close.
+    bool resetAtEnd = false;
 
     static ScriptedReply withStatus(const QByteArray& status, const QByteArray& body = {});
     static ScriptedReply ok(const QByteArray& body = {}) { return withStatus("200 OK", body); }
@@ -40,6 +47,14 @@ struct ScriptedReply {
     static ScriptedReply neverAnswer() { return withEnding(Ending::NeverAnswer); }
     static ScriptedReply closeWithoutAnswer() { return withEnding(Ending::CloseWithoutAnswer); }
     static ScriptedReply reset() { return withEnding(Ending::Reset); }
+    // The status line and headers (announcing more than follows), after a
+    // pause each piece, then a reset.
+    static ScriptedReply resetAfter(const QByteArray& status, const QList<QByteArray>& chunks, int delayMs);
+    // "200 OK" without a Content-Length, then the piece repeated without end.
+    static ScriptedReply endlessBody(const QByteArray& piece);
+    // The bytes as the whole answer: for answers no real server would send.
+    static ScriptedReply raw(const QByteArray& bytes);
+    static ScriptedReply rawThenReset(const QByteArray& bytes);
     QByteArray body() const;
 };
 
@@ -50,6 +65,7 @@ struct RecordedRequest {
     QByteArray version; // "HTTP/1.0"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    int connection = 0; // which accepted connection it came on, counting from 1
 
     // The first header of that name (letter case ignored); empty when absent.
     QByteArray header(const QByteArray& name) const;
@@ -85,7 +101,7 @@ private:
     };
 
     void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, int connection);
     bool waitFor(int ms); // false when the server stops meanwhile
 
     int m_listenFd = -1;
@@ -97,6 +113,7 @@ private:
     ScriptedReply m_default;
     QList<RecordedRequest> m_requests;
     std::list<Worker> m_workers; // touched by the accept thread only
+    int m_connections = 0;       // touched by the accept thread only
     std::thread m_acceptThread;
 };
 

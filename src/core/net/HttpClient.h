@@ -6,13 +6,24 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+// The text with every control character (U+0000 to U+001F and U+007F)
+// replaced by a blank. Texts from outside, such as a server's reason phrase,
+// go through it before they reach the error log, the failure list or a
+// message box, so they cannot add lines there.
+QString singleLineText(const QString& text);
 
 // A failed request. Its message is the code, ": " and the text, which is
-// what the error box, the error log and the redirect checks compare.
+// what the error box, the error log and the redirect checks compare. The
+// text is kept to one line (singleLineText).
 class HttpError : public MorvexError {
 public:
     HttpError(int code, const QString& text)
-        : MorvexError(QString::number(code) + QStringLiteral(": ") + text), m_code(code), m_text(text) {}
+        : MorvexError(QString::number(code) + QStringLiteral(": ") + singleLineText(text)), m_code(code),
+          m_text(singleLineText(text))
+    {
+    }
     int code() const { return m_code; }
     const QString& text() const { return m_text; }
 
@@ -22,14 +33,20 @@ private:
 };
 
 // Synchronous HTTP/1.0 GET and POST over libcurl. get() and post() return only
-// when the request has ended, and keep Qt's events flowing while they wait, so
-// timers, buttons and modal dialogs run inside the request; abort() from such
-// a handler ends it. The events are emitted from the waiting call itself (never
-// from inside libcurl), so a handler may abort, process events, delete the
-// client or throw: an exception thrown by a handler leaves get()/post().
+// when the request has ended; meanwhile they wait in a nested Qt event loop
+// that libcurl's sockets and timers drive, so timers, buttons and modal
+// dialogs run inside the request at once, and abort() from such a handler
+// ends it. The events are emitted from the waiting call itself (never from
+// inside libcurl), so a handler may abort, process events, delete the client
+// or throw: an exception thrown by a handler leaves get()/post().
+//
+// Each request opens a connection of its own; the libcurl handles are made
+// once per client and every option is set anew for each request.
 //
 // Endings:
-//   - an answer whose status code begins with "2": get()/post() return;
+//   - an answer whose status code begins with "2": get()/post() return, also
+//     when the rest of the answer is then lost (closed early, reset, timed
+//     out); disconnected() then tells what ended it;
 //   - any other answer (redirects are not followed): HttpError 151 with the
 //     status line after the protocol version, e.g. "151: 302 Found";
 //   - abort() while the connection is still being made: 301 "Interrupted";
@@ -45,7 +62,7 @@ public:
         ClosedBeforeAnswer = 152,   // "Connection closed before an answer arrived"
         ClosedDuringAnswer = 153,   // "Connection closed before the answer was complete"
         AnswerTimedOut = 154,       // "Timed out waiting for the answer"
-        InvalidAnswer = 155,        // "Invalid answer from the server"
+        InvalidAnswer = 155,        // "Invalid answer from the server (<libcurl's detail>)"
         InvalidUrl = 156,           // "Invalid URL: <url>"
         LocalFileError = 157,       // "Cannot write <file>"
         Busy = 158,                 // "A request is already in progress"
@@ -60,6 +77,9 @@ public:
         HostNotFound = 11001,       // "Host not found: <host>" / "Proxy host not found: <host>"
     };
     enum class Action { Idle, Get, Post };
+
+    // The most of an answer's body that is kept in transferredData().
+    static constexpr qsizetype BodyLimit = 4 * 1024 * 1024;
 
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
@@ -77,16 +97,21 @@ public:
     void setProxyServer(const QString& server) { m_proxyServer = server; }
     std::uint16_t proxyPort() const { return m_proxyPort; } // 80 unless set
     void setProxyPort(std::uint16_t port) { m_proxyPort = port; }
-    // Seconds allowed for making the connection and, after it, between two
-    // pieces of the answer. 0 (unless set) waits until the answer has ended
-    // or the caller aborts (a connection only as long as the system keeps
-    // trying), so a caller's own time-out timer decides.
+    // Seconds allowed for the whole request: making the connection and
+    // receiving the whole answer. 0 (unless set) waits until the answer has
+    // ended or the caller aborts (a connection only as long as the system
+    // keeps trying), so a caller's own time-out timer decides.
     int timeout() const { return m_timeout; }
     void setTimeout(int seconds) { m_timeout = seconds; }
     // When set, the answer's body is written to this file (replacing it) when
     // its transfer starts, instead of being kept in transferredData().
     QString localFile() const { return m_localFile; }
     void setLocalFile(const QString& path) { m_localFile = path; }
+    // Whether the answer's body is kept in transferredData(), at most its
+    // first BodyLimit bytes; on unless set. Off, each piece of the body is
+    // handed to transfer() and then dropped, so a long answer costs no memory.
+    bool keepBody() const { return m_keepBody; }
+    void setKeepBody(bool keep) { m_keepBody = keep; }
     // Clears the content type and the post data.
     void resetHeaders();
 
@@ -100,18 +125,27 @@ public:
     bool isBusy() const { return m_running != nullptr; }
 
     // The last answer: its status line as received (without the line end,
-    // e.g. "HTTP/1.0 302 Found"), the status code and the body received.
-    // Updated while the request runs, so event handlers may read them.
+    // e.g. "HTTP/1.0 302 Found"), the status code and the body received
+    // (empty with keepBody() off or a local file). Updated while the request
+    // runs, so event handlers may read them.
     QString statusLine() const { return m_statusLine; }
     int statusCode() const { return m_statusCode; }
     QByteArray transferredData() const { return m_body; }
+    // Whether the body kept went past BodyLimit, so that transferredData()
+    // holds only its beginning. Set before the transfer() of the piece that
+    // went past it.
+    bool bodyTruncated() const { return m_bodyTruncated; }
 
 signals:
     // Per request, in this order: connected, one header per answer header,
     // startTransfer once the headers have ended, transfer per body piece (with
     // the running byte total), endTransfer, disconnected. endTransfer and
     // disconnected follow every startTransfer and connected, also when the
-    // request fails or is aborted, unless a handler threw.
+    // request fails or is aborted, unless a handler threw. disconnected
+    // carries 0 "OK", or the code and text of what ended the connection.
+    // transfer hands over every piece whole, kept or not: a handler that
+    // collects the pieces bounds itself, e.g. by stopping once
+    // bodyTruncated() is set.
     void connected(int statusCode, const QString& description);
     void header(const QString& field, const QString& value);
     void startTransfer();
@@ -120,6 +154,7 @@ signals:
     void disconnected(int statusCode, const QString& description);
 
 private:
+    struct Handles;
     struct Request;
     void perform(bool post);
     void run(Request& r);
@@ -134,10 +169,13 @@ private:
     std::uint16_t m_proxyPort = 80;
     int m_timeout = 0;
     QString m_localFile;
+    bool m_keepBody = true;
 
     QString m_statusLine;
     int m_statusCode = 0;
     QByteArray m_body;
+    bool m_bodyTruncated = false;
 
+    std::shared_ptr<Handles> m_handles; // made by the first request
     Request* m_running = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/io/MorvexError.h"
 #include "core/io/TextFile.h"
+#include "core/net/HttpClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,18 +14,24 @@ QString separator()
     return QStringLiteral("=-").repeated(29);
 }
 
+// Each value is kept to one line, so that no text from outside (a server's
+// reason phrase, a name read from a file) can add lines to the log.
 QStringList skipEntry(const QString& engine, bool timedOut)
 {
     return {separator(),
-        (timedOut ? QStringLiteral("Engine Timed Out: ") : QStringLiteral("User Skipped Engine: ")) + engine};
+        (timedOut ? QStringLiteral("Engine Timed Out: ") : QStringLiteral("User Skipped Engine: "))
+            + singleLineText(engine)};
 }
 
 QStringList errorEntry(const QString& message, const QString& engine, const QString& enginePageUrl,
     const QString& method, const QString& requestUrl)
 {
-    return {separator(), QStringLiteral("Error   : ") + message + QStringLiteral(" Site Name: ") + engine,
-        QStringLiteral("URL     : ") + enginePageUrl, QStringLiteral("Method  : ") + method,
-        QStringLiteral("Action  : ") + requestUrl};
+    return {separator(),
+        QStringLiteral("Error   : ") + singleLineText(message) + QStringLiteral(" Site Name: ")
+            + singleLineText(engine),
+        QStringLiteral("URL     : ") + singleLineText(enginePageUrl),
+        QStringLiteral("Method  : ") + singleLineText(method),
+        QStringLiteral("Action  : ") + singleLineText(requestUrl)};
 }
 
 bool exists()

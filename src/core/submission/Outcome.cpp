@@ -1,5 +1,7 @@
 #include "core/submission/Outcome.h"
 
+#include "core/net/HttpClient.h"
+
 namespace Outcome {
 
 Kind judgeNormalEnd(bool timedOut, bool& skipRequested)
@@ -39,18 +41,20 @@ QString statusText(Kind k)
     return QStringLiteral("Site Failed");
 }
 
+// The list shows one line per engine, whatever the name holds.
 QString listEntry(Kind k, const QString& engine)
 {
+    const QString name = singleLineText(engine);
     switch (k) {
     case Kind::Skipped:
-        return QStringLiteral("Skipped: ") + engine;
+        return QStringLiteral("Skipped: ") + name;
     case Kind::TimedOut:
-        return QStringLiteral("Timed Out: ") + engine;
+        return QStringLiteral("Timed Out: ") + name;
     case Kind::Success:
     case Kind::Failure:
         break;
     }
-    return engine;
+    return name;
 }
 
 bool blinks(Kind k)

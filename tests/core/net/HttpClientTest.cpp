@@ -276,13 +276,14 @@ INSTANTIATE_TEST_SUITE_P(Failures, HttpFailure, ::testing::Values(
     FailureCase{"closed before answering", [](ScriptedHttpServer& s, auto&) {
             s.script(ScriptedReply::closeWithoutAnswer()); return s.url(); },
         152, "152: Connection closed before an answer arrived"},
-    FailureCase{"closed inside a 2xx body", [](ScriptedHttpServer& s, auto&) { s.script(truncated("200 OK")); return s.url(); },
-        153, "153: Connection closed before the answer was complete"},
     FailureCase{"closed inside a 404 body: the status decides",
         [](ScriptedHttpServer& s, auto&) { s.script(truncated("404 Not Found")); return s.url(); },
         151, "151: 404 Not Found"},
     FailureCase{"reset", [](ScriptedHttpServer& s, auto&) { s.script(ScriptedReply::reset()); return s.url(); },
         10054, "10054: Connection reset by peer"},
+    FailureCase{"reset inside a 404 answer: the status decides", [](ScriptedHttpServer& s, auto&) {
+            s.script(ScriptedReply::resetAfter("404 Not Found", {"partial"}, 50)); return s.url(); },
+        151, "151: 404 Not Found"},
     FailureCase{"no answer within the client's time-out", [](ScriptedHttpServer& s, HttpClient& c) {
             s.script(ScriptedReply::neverAnswer()); c.setTimeout(1); return s.url(); },
         154, "154: Timed out waiting for the answer"},
@@ -465,6 +466,125 @@ TEST(HttpClient, LocalFileReceivesTheBody)
     client.setLocalFile(dir.path("missing/folder/mveng.zip"));
     const Ending end = send(client);
     EXPECT_EQ(end.message, "157: Cannot write " + dir.path("missing/folder/mveng.zip"));
+}
+
+TEST(HttpClient, ATwoHundredAnswerCutShortStillEndsNormally)
+{
+    // Once a status beginning with "2" has arrived the request has succeeded:
+    // what arrived of the body is kept, and disconnected tells how it ended.
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        QByteArray body;
+        QStringList lastEvents;
+    } cases[] = {
+        {"closed before the Content-Length was reached", truncated("200 OK"), "0123456789",
+            {"transfer", "end", "disconnected 153 Connection closed before the answer was complete"}},
+        {"reset inside the body", ScriptedReply::resetAfter("200 OK", {"partial"}, 50), "partial",
+            {"transfer", "end", "disconnected 10054 Connection reset by peer"}},
+        {"reset right after the status line", ScriptedReply::rawThenReset("HTTP/1.0 201 Created\r\n"), "",
+            {"connected 0 OK", "disconnected 10054 Connection reset by peer"}},
+    };
+    ScriptedHttpServer server;
+    HttpClient client;
+    client.setUrl(server.url());
+    for (const auto& c : cases) {
+        server.script(c.reply);
+        EventLog log(client);
+        EXPECT_EQ(send(client).message, "") << c.name;
+        EXPECT_EQ(client.transferredData(), c.body) << c.name;
+        EXPECT_EQ(log.events.mid(log.events.size() - c.lastEvents.size()), c.lastEvents) << c.name;
+        EXPECT_EQ(client.statusCode() / 100, 2) << c.name;
+        client.disconnect();
+    }
+}
+
+TEST(HttpClient, MalformedAnswersAreInvalidAnswersWithLibcurlsDetail)
+{
+    // Not "156: Invalid URL", which would send the user to mend a URL that
+    // is right, nor "Out of memory" for a line over libcurl's limit.
+    const QByteArray longLine(110 * 1024, 'x');
+    const struct {
+        const char* name;
+        QByteArray answer;
+        QString detailHolds;
+    } cases[] = {
+        {"an HTTP/0.9 body", "<html><body>Hello</body></html>\r\n", "HTTP/0.9"},
+        {"a status that is no number", "HTTP/1.0 abc\r\n\r\n", "HTTP"},
+        {"a status of twenty digits", "HTTP/1.0 99999999999999999999 Big\r\nContent-Length: 0\r\n\r\n", "HTTP"},
+        {"an unknown version", "HTTP/1.7 200 OK\r\n\r\n", "HTTP"},
+        {"a status line over the size limit", "HTTP/1.0 200 " + longLine + "\r\n\r\n", "header line"},
+    };
+    ScriptedHttpServer server;
+    HttpClient client;
+    const QString url = server.url("/cgi-bin/add.cgi");
+    client.setUrl(url);
+    const QString prefix = "155: Invalid answer from the server (";
+    for (const auto& c : cases) {
+        server.script(ScriptedReply::raw(c.answer));
+        const Ending end = send(client);
+        EXPECT_EQ(end.code, 155) << c.name << ": " << end.message.toStdString();
+        ASSERT_TRUE(end.message.startsWith(prefix) && end.message.endsWith(")")) << end.message.toStdString();
+        const QString detail = end.message.mid(prefix.size()).chopped(1);
+        EXPECT_TRUE(detail.contains(c.detailHolds)) << c.name << ": " << detail.toStdString();
+        EXPECT_FALSE(detail.contains(url)) << c.name;
+        EXPECT_FALSE(detail.contains("memory", Qt::CaseInsensitive)) << c.name;
+    }
+}
+
+TEST(HttpClient, EachRequestOpensAConnectionOfItsOwn)
+{
+    // Even a server that offers to keep the connection gets a new one per
+    // request, and each request speaks HTTP/1.0.
+    ScriptedHttpServer server;
+    ScriptedReply keep = ScriptedReply::ok("kept");
+    keep.keepAlive = true;
+    keep.headers.append({QByteArray("Connection"), QByteArray("keep-alive")});
+    server.setDefaultReply(keep);
+    HttpClient client;
+    client.setUrl(server.url());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(send(client, i == 1).message, "");
+        EXPECT_EQ(client.transferredData(), "kept");
+    }
+    const QList<RecordedRequest> got = server.requests();
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0].connection, 1);
+    EXPECT_EQ(got[1].connection, 2);
+    EXPECT_EQ(got[2].connection, 3);
+    for (const RecordedRequest& r : got)
+        EXPECT_EQ(r.version, "HTTP/1.0");
+}
+
+TEST(HttpClient, NothingOfOneRequestCarriesOverToTheNext)
+{
+    ScriptedHttpServer proxy;
+    ScriptedHttpServer server;
+    proxy.setDefaultReply(ScriptedReply::ok());
+    server.setDefaultReply(ScriptedReply::ok());
+    HttpClient client;
+    client.setProxyServer("127.0.0.1");
+    client.setProxyPort(proxy.port());
+    client.setUrl("http://engine.example/add.cgi");
+    client.setContentType("text/plain");
+    client.setPostData("a=1");
+    client.setUserAgent("First Agent");
+    ASSERT_EQ(send(client, true).message, "");
+
+    client.setProxyServer("");
+    client.setUrl(server.url("/second"));
+    client.setUserAgent("");
+    ASSERT_EQ(send(client, false).message, "");
+
+    ASSERT_EQ(proxy.requestCount(), 1);
+    EXPECT_EQ(proxy.requests()[0].header("User-Agent"), "First Agent");
+    const QList<RecordedRequest> got = server.requests();
+    ASSERT_EQ(got.size(), 1) << "the second request goes directly";
+    EXPECT_EQ(got[0].method, "GET");
+    EXPECT_EQ(got[0].target, "/second");
+    EXPECT_FALSE(got[0].hasHeader("User-Agent"));
+    EXPECT_FALSE(got[0].hasHeader("Content-Type"));
+    EXPECT_TRUE(got[0].body.isEmpty());
 }
 
 } // namespace
