@@ -212,3 +212,42 @@ TEST(IniFileExtra, CuttingNeverSplitsACharacterAndAByteOrderMarkIsIgnored)
     dir.writeBytes("bom.ini", "\xEF\xBB\xBF[Fields]\r\nURL=u\r\n");
     EXPECT_EQ(IniFile(dir.path("bom.ini")).readString("Fields", "URL"), "u");
 }
+
+// A profile saved as "\uFEFFShop" could not be loaded again, and every save
+// appended another section: the mark was dropped from names on reading.
+TEST(IniFileExtra, AByteOrderMarkInANameOrValueIsKeptOnlyTheFilesOwnIsSkipped)
+{
+    TempBaseDir dir;
+    const QString mark(QChar(0xFEFF));
+    const QString shop = mark + "Shop";
+    IniFile first(dir.path("p.mvz"));
+    first.writeString(shop, "TITLE", "One");
+    first.writeString(shop, mark + "KEY", mark + "value");
+    first.save();
+
+    IniFile second(dir.path("p.mvz"));
+    EXPECT_EQ(second.sections(), QStringList{shop});
+    EXPECT_EQ(second.keys(shop), (QStringList{"TITLE", mark + "KEY"}));
+    EXPECT_EQ(second.readString(shop, "TITLE"), "One");
+    EXPECT_EQ(second.readString(shop, mark + "key"), mark + "value");
+    EXPECT_FALSE(second.sectionExists("Shop"));
+    EXPECT_FALSE(second.valueExists(shop, "KEY"));
+    second.writeString(shop, "TITLE", "Two");
+    second.save();
+
+    const IniFile third(dir.path("p.mvz"));
+    EXPECT_EQ(third.sections(), QStringList{shop});
+    EXPECT_EQ(third.readString(shop, "TITLE"), "Two");
+
+    // The file's own mark is skipped, a second one belongs to the first line
+    // and is written back with a mark before it.
+    const QByteArray twoMarks = "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\n[\xEF\xBB\xBFS]\r\nK=\xEF\xBB\xBFv\r\n";
+    IniFile fromBytes = IniFile::fromBytes(dir.path("m.mvz"), twoMarks);
+    EXPECT_EQ(fromBytes.readString(mark + "S", "K"), mark + "v");
+    fromBytes.writeString(mark + "S", "K", "w");
+    EXPECT_TRUE(fromBytes.serialise().startsWith("\xEF\xBB\xBF\xEF\xBB\xBF; note\r\n[\xEF\xBB\xBFS]\r\n"));
+    fromBytes.save();
+    const IniFile back(dir.path("m.mvz"));
+    EXPECT_EQ(back.readString(mark + "S", "K"), "w");
+    EXPECT_EQ(back.serialise(), fromBytes.serialise());
+}
