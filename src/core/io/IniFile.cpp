@@ -46,10 +46,18 @@ QByteArray cutOwned(const QString& text)
 // would start a new line of the file, and with it a new key or section.
 using TextFile::firstLine;
 
+// A name as the file gives it back. UTF-8 cannot hold a lone surrogate, so
+// the file holds another character in its place; a name compared or kept
+// with the surrogate would never be found again once written.
+QString asStored(const QString& name)
+{
+    return name.isValidUtf16() ? name : QString::fromUtf8(name.toUtf8());
+}
+
 // A section name as its section line can hold it.
 QString sectionName(const QString& name)
 {
-    return leftChars(firstLine(name), IniFile::MaxLine - 2);
+    return asStored(leftChars(firstLine(name), IniFile::MaxLine - 2));
 }
 
 char asciiLower(char c)
@@ -192,8 +200,9 @@ int IniFile::findSection(const QString& asked) const
     return -1;
 }
 
-int IniFile::findKey(const Section& s, const QString& key) const
+int IniFile::findKey(const Section& s, const QString& asked) const
 {
+    const QString key = asStored(asked);
     const QByteArray keyUtf8 = key.toUtf8();
     for (size_t i = 0; i < s.lines.size(); ++i)
         if (keyMatches(s.lines[i].bytes(), key, keyUtf8))

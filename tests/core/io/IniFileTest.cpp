@@ -251,3 +251,27 @@ TEST(IniFileExtra, AByteOrderMarkInANameOrValueIsKeptOnlyTheFilesOwnIsSkipped)
     EXPECT_EQ(back.readString(mark + "S", "K"), "w");
     EXPECT_EQ(back.serialise(), fromBytes.serialise());
 }
+
+// UTF-8 cannot hold a lone surrogate: the file holds a stand-in, and a name
+// kept with the surrogate was never found again, so each save of such a
+// profile added another section (and a key another line).
+TEST(IniFileExtra, ANameWithALoneSurrogateIsFoundAgainAfterASave)
+{
+    TempBaseDir dir;
+    const QString shop = "Shop" + QString(QChar(0xDC6E));
+    const QString key = QString(QChar(0xD800)) + QString::fromUtf8("clé");
+    IniFile first(dir.path("p.mvz"));
+    first.writeString(shop, key, "One");
+    first.save();
+    EXPECT_EQ(first.sections(), IniFile(dir.path("p.mvz")).sections());
+
+    IniFile second(dir.path("p.mvz"));
+    EXPECT_TRUE(second.sectionExists(shop));
+    EXPECT_EQ(second.readString(shop, key), "One");
+    second.writeString(shop, key, "Two");
+    second.save();
+    const IniFile third(dir.path("p.mvz"));
+    EXPECT_EQ(third.sections().size(), 1);
+    EXPECT_EQ(third.keys(shop).size(), 1);
+    EXPECT_EQ(third.readString(shop, key), "Two");
+}
