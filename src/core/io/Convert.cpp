@@ -53,9 +53,13 @@ bool tryToInt(const QString& text, int& out)
             return false;
         out = int(negative ? -value : value);
     } else {
-        // Hexadecimal covers the full 32 bits, as two's complement.
+        // Hexadecimal covers the full 32 bits, as two's complement, and a
+        // sign negates those bits modulo 2^32: "$FFFFFFFF" is -1, "-$1" is -1
+        // and "-$80000000" is INT_MIN, like "$80000000" and "-2147483648".
+        // The negation is done unsigned: negating INT_MIN as an int is
+        // undefined.
         const auto bits = static_cast<std::uint32_t>(value);
-        out = negative ? -static_cast<int>(bits) : static_cast<int>(bits);
+        out = static_cast<int>(negative ? 0u - bits : bits);
     }
     return true;
 }

@@ -5,7 +5,10 @@
 
 // Whole-number conversion as the settings and edits expect it: optional
 // leading blanks, an optional sign, then decimal digits, or hexadecimal after
-// "0x", "0X" or "$". Nothing may follow the digits.
+// "0x", "0X" or "$". Nothing may follow the digits. Decimal numbers run from
+// -2147483648 to 2147483647; hexadecimal ones take all 32 bits as two's
+// complement ("$FFFFFFFF" is -1), and their sign negates that modulo 2^32
+// ("-$80000000" is -2147483648).
 namespace Convert {
 
 bool tryToInt(const QString& text, int& out);

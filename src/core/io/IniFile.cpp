@@ -46,10 +46,18 @@ QByteArray cutOwned(const QString& text)
 // would start a new line of the file, and with it a new key or section.
 using TextFile::firstLine;
 
+// A name as the file gives it back. UTF-8 cannot hold a lone surrogate, so
+// the file holds another character in its place; a name compared or kept
+// with the surrogate would never be found again once written.
+QString asStored(const QString& name)
+{
+    return name.isValidUtf16() ? name : QString::fromUtf8(name.toUtf8());
+}
+
 // A section name as its section line can hold it.
 QString sectionName(const QString& name)
 {
-    return leftChars(firstLine(name), IniFile::MaxLine - 2);
+    return asStored(leftChars(firstLine(name), IniFile::MaxLine - 2));
 }
 
 char asciiLower(char c)
@@ -75,13 +83,29 @@ IniFile::IniFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
-    m_raw = f.readAll();
+    QByteArray raw = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
-    if (m_raw.startsWith("\xEF\xBB\xBF"))
-        m_raw.remove(0, 3); // a byte-order mark is no part of the first line
+    parse(std::move(raw));
+}
+
+IniFile IniFile::fromBytes(const QString& path, QByteArray bytes)
+{
+    IniFile ini;
+    ini.m_path = path;
+    ini.parse(std::move(bytes));
+    return ini;
+}
+
+void IniFile::parse(QByteArray raw)
+{
+    m_raw = std::move(raw);
+    // Only the byte-order mark at the very start is no part of the text; a
+    // U+FEFF anywhere else belongs to the name or value that holds it.
     if (!TextFile::isUtf8(m_raw))
-        m_raw = TextFile::decode(m_raw).toUtf8();
+        m_raw = TextFile::decode(m_raw).toUtf8(); // skips the mark itself
+    else if (m_raw.startsWith("\xEF\xBB\xBF"))
+        m_raw.remove(0, 3);
 
     // First the line boundaries, then each section's lines in one go, so a
     // large store costs one allocation per section.
@@ -115,7 +139,7 @@ IniFile::IniFile(const QString& path)
         m_preamble.push_back(lines[i++]);
     while (i < lines.size()) {
         const QByteArrayView head = cutLine(lines[i]);
-        Section section{QString::fromUtf8(head.sliced(1, head.size() - 2)), {}};
+        Section section{TextFile::fromUtf8(head.sliced(1, head.size() - 2)), {}};
         size_t j = ++i;
         size_t keyLines = 0;
         for (; j < lines.size() && !isSectionLine(lines[j]); ++j)
@@ -148,7 +172,7 @@ bool IniFile::keyMatches(QByteArrayView line, const QString& key, const QByteArr
                 return false;
         return true;
     }
-    return QString::fromUtf8(lineKey).compare(key, Qt::CaseInsensitive) == 0;
+    return TextFile::fromUtf8(lineKey).compare(key, Qt::CaseInsensitive) == 0;
 }
 
 int IniFile::findSection(const QString& asked) const
@@ -176,8 +200,9 @@ int IniFile::findSection(const QString& asked) const
     return -1;
 }
 
-int IniFile::findKey(const Section& s, const QString& key) const
+int IniFile::findKey(const Section& s, const QString& asked) const
 {
+    const QString key = asStored(asked);
     const QByteArray keyUtf8 = key.toUtf8();
     for (size_t i = 0; i < s.lines.size(); ++i)
         if (keyMatches(s.lines[i].bytes(), key, keyUtf8))
@@ -207,7 +232,7 @@ QStringList IniFile::keys(const QString& section) const
     for (const Line& line : m_sections[si].lines) {
         const QByteArrayView b = line.bytes();
         const qsizetype eq = b.indexOf('=');
-        out << QString::fromUtf8(eq < 0 ? b : b.first(eq));
+        out << TextFile::fromUtf8(eq < 0 ? b : b.first(eq));
     }
     return out;
 }
@@ -227,7 +252,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     if (ki < 0)
         return def;
     const QByteArrayView line = m_sections[si].lines[ki].bytes();
-    return QString::fromUtf8(line.sliced(line.indexOf('=') + 1));
+    return TextFile::fromUtf8(line.sliced(line.indexOf('=') + 1));
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
@@ -242,7 +267,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const int ki = findKey(s, key);
     if (ki >= 0) {
         const QByteArrayView old = s.lines[ki].bytes();
-        const QString keyAsWritten = QString::fromUtf8(old.first(old.indexOf('=')));
+        const QString keyAsWritten = TextFile::fromUtf8(old.first(old.indexOf('=')));
         QByteArray line = cutOwned(keyAsWritten + u'=' + firstLine(value));
         if (QByteArrayView(line) != old) {
             s.lines[ki] = own(std::move(line));
@@ -313,7 +338,7 @@ QByteArray IniFile::serialise() const
         put("\r\n", 2);
     }
     out.truncate(p - out.constData());
-    return out;
+    return TextFile::protectLeadingMark(std::move(out));
 }
 
 void IniFile::save()

@@ -16,7 +16,9 @@
 // line is a key line: it matches a key when the text before its first "="
 // equals the key without regard to case, nothing trimmed, and its value is
 // everything after that "=". The first matching section and key win. Lines
-// are cut after 255 characters, on reading and on writing alike.
+// are cut after 255 characters, on reading and on writing alike. Only a
+// byte-order mark at the very start of the file is skipped; a U+FEFF anywhere
+// else is part of its name or value.
 //
 // The written layout is each section line, its key lines, then one empty line;
 // lines before the first section are written back as they stood.
@@ -27,6 +29,9 @@ public:
     // Reads the file; a missing file reads as empty. Throws MorvexError when
     // the file exists but cannot be read.
     explicit IniFile(const QString& path);
+
+    // The file as if bytes had been read from path, which save() writes.
+    static IniFile fromBytes(const QString& path, QByteArray bytes);
 
     const QString& path() const { return m_path; }
     bool modified() const { return m_modified; }
@@ -55,6 +60,9 @@ public:
     QByteArray serialise() const;
 
 private:
+    IniFile() = default;
+    void parse(QByteArray raw);
+
     // Lines are kept as UTF-8 bytes: unchanged ones as views into the file's
     // own bytes, so a large store is read and written back at copying speed.
     struct Line {

@@ -7,11 +7,101 @@
 #include <QStringDecoder>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+const char Utf8Mark[] = "\xEF\xBB\xBF";
+
+// Temporaries are named ".mvtmp.<process id>.<attempt>": the owner's id in
+// the name tells whether the save that made one may still be running.
+constexpr char TemporaryPrefix[] = ".mvtmp.";
+
+// Digits up to the end or to stop, as a number no larger than limit; -1 when
+// there are none, something else follows, or the number is larger.
+long long digitsUpTo(const char*& p, char stop, long long limit)
+{
+    long long value = 0;
+    const char* start = p;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        if (value > limit)
+            return -1;
+        ++p;
+    }
+    if (p == start || *p != stop)
+        return -1;
+    return value;
+}
+
+// The owner of one of our temporaries, or 0 for any other name.
+pid_t temporaryOwner(const char* name)
+{
+    if (std::strncmp(name, TemporaryPrefix, sizeof TemporaryPrefix - 1) != 0)
+        return 0;
+    const char* p = name + sizeof TemporaryPrefix - 1;
+    const long long pid = digitsUpTo(p, '.', INT_MAX);
+    if (pid <= 0)
+        return 0;
+    ++p;
+    if (digitsUpTo(p, '\0', INT_MAX) < 0)
+        return 0;
+    return pid_t(pid);
+}
+
+// Only a process that certainly does not exist is gone: one that exists
+// under another user answers EPERM and counts as alive.
+bool processGone(pid_t pid)
+{
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+int removeStaleIn(const QByteArray& folder)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    const int fd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = temporaryOwner(entry->d_name);
+        if (owner == 0 || owner == ::getpid() || !processGone(owner))
+            continue;
+        // Only a plain file: a link or a folder of that name is not ours.
+        struct stat st {};
+        if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+// Makes the rename itself durable: until the folder is flushed, a power cut
+// can bring back the old directory entry after the save was reported done.
+// Gives 0 or the error; a file system that cannot flush folders (EINVAL) or
+// a folder we may not open for reading are no errors.
+int flushFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    int error = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        error = errno;
+    ::close(fd);
+    return error;
+}
+
+} // namespace
 
 namespace TextFile {
 
@@ -63,12 +153,29 @@ bool isUtf8(const QByteArray& bytes)
     return true;
 }
 
+QString fromUtf8(QByteArrayView bytes)
+{
+    qsizetype marks = 0;
+    while (bytes.sliced(marks * 3).startsWith(Utf8Mark))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * 3));
+}
+
+QByteArray protectLeadingMark(QByteArray utf8)
+{
+    if (utf8.startsWith(Utf8Mark))
+        utf8.prepend(Utf8Mark);
+    return utf8;
+}
+
 QString decode(const QByteArray& raw)
 {
-    // A byte-order mark is no part of the text.
-    const QByteArray bytes = raw.startsWith("\xEF\xBB\xBF") ? raw.mid(3) : raw;
+    // The byte-order mark at the very start is no part of the text.
+    const QByteArray bytes = raw.startsWith(Utf8Mark) ? raw.mid(3) : raw;
     if (isUtf8(bytes))
-        return QString::fromUtf8(bytes);
+        return fromUtf8(bytes);
     QStringDecoder cp1252("windows-1252");
     if (cp1252.isValid())
         return cp1252.decode(bytes);
@@ -118,8 +225,26 @@ QStringList readLines(const QString& path)
     return splitLines(readText(path));
 }
 
+QString temporaryName(qint64 pid, int attempt)
+{
+    return QLatin1String(TemporaryPrefix) + QString::number(pid) + u'.' + QString::number(attempt);
+}
+
+int removeStaleTemporaries(const QString& folder)
+{
+    if (folder.contains(QChar(0)))
+        return 0;
+    return removeStaleIn(QFile::encodeName(folder));
+}
+
 void writeAtomic(const QString& path, const QByteArray& bytes)
 {
+    // The system cuts a path at a NUL: the file renamed into place would be
+    // another one than the one named.
+    if (path.contains(QChar(0)))
+        throw MorvexError(QStringLiteral("Cannot create file %1. A file name cannot hold a NUL character.")
+                              .arg(QString(path).replace(QChar(0), u' ')));
+
     // A new file beside the old one, flushed to disk and renamed over it: a
     // crash or a power cut leaves either the old file or the new one, never
     // half of one. A link is followed, so the file it names is replaced.
@@ -135,11 +260,15 @@ void writeAtomic(const QString& path, const QByteArray& bytes)
     if (info.exists() && ::access(target.constData(), W_OK) != 0)
         throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
 
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    // What an interrupted save left here goes first: it may be what fills
+    // the disk.
+    removeStaleIn(folder);
+
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath()
-            + QStringLiteral("/.mvtmp.%1.%2").arg(::getpid()).arg(attempt));
+        temp = QFile::encodeName(info.absolutePath() + u'/' + temporaryName(::getpid(), attempt));
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -179,6 +308,8 @@ void writeAtomic(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         throw failure("Cannot write file", error);
     }
+    if (const int error = flushFolder(folder))
+        throw failure("Cannot write file", error);
 }
 
 void writeLines(const QString& path, const QStringList& lines)
@@ -189,7 +320,7 @@ void writeLines(const QString& path, const QStringList& lines)
         out += firstLine(line).toUtf8();
         out += "\r\n";
     }
-    writeAtomic(path, out);
+    writeAtomic(path, protectLeadingMark(std::move(out)));
 }
 
 } // namespace TextFile

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+
 namespace {
 
 // The base names of the program's own files in the sites folder; a list of
@@ -15,6 +17,9 @@ const QStringList ReservedNames = {
     QStringLiteral("mvzurlsrev"), QStringLiteral("mvzbatch"), QStringLiteral("englist"),
     QStringLiteral("last"), QStringLiteral("custmsg"),
 };
+
+// ".mvb" and ".mvz" alike.
+constexpr int ListExtensionLength = 4;
 
 } // namespace
 
@@ -54,8 +59,14 @@ QStringList SavedLists::loadNames() const
     return namesExist() ? ListFile::load(namesPath()) : QStringList();
 }
 
-QString SavedLists::nameProblem(const QString& name)
+QString SavedLists::nameProblem(const QString& name, Kind kind)
 {
+    // A control character cannot be seen or typed back; a line break would
+    // also split the name in the names file, and the system cuts a path at a
+    // NUL, so the file written would be another one.
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("A list name cannot contain a tab, a line break or another control character.");
     // Both separators are refused: the backslash is the separator such names
     // were typed with, and a file named with one would not carry over.
     if (name.contains(u'/') || name.contains(u'\\'))
@@ -64,14 +75,27 @@ QString SavedLists::nameProblem(const QString& name)
             .arg(name);
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("\"%1\" cannot be used as a list name.").arg(name);
-    // Letter case is ignored here, so the sites folder stays safe on a file
-    // system that ignores it.
-    for (const QString& reserved : ReservedNames)
-        if (name.compare(reserved, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("\"%1\" is the name of one of Morvex's own files and cannot be used as a "
-                                  "list name.")
-                .arg(name);
+    // Checked before anything is written, so a refused name is not left in
+    // the names file without its list.
+    if (name.toUtf8().size() + ListExtensionLength > NAME_MAX)
+        return QStringLiteral("A list name can have at most %1 characters (fewer with accented letters or "
+                              "symbols); this one is too long for a file name.")
+            .arg(NAME_MAX - ListExtensionLength);
+    // Batch lists end in .mvb and cannot meet the program's own files. Letter
+    // case is ignored here, so the sites folder stays safe on a file system
+    // that ignores it.
+    if (kind == Kind::Engine)
+        for (const QString& reserved : ReservedNames)
+            if (name.compare(reserved, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("\"%1\" is the name of one of Morvex's own files and cannot be used as a "
+                                      "list name.")
+                    .arg(name);
     return QString();
+}
+
+QString SavedLists::nameProblem(const QString& name) const
+{
+    return nameProblem(name, m_kind);
 }
 
 QString SavedLists::save(const QString& name, const QStringList& items, QStringList& names) const

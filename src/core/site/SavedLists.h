@@ -16,11 +16,14 @@ struct ListResult {
 // and one list file per name (the name used as the file's base name). Two
 // kinds exist: batch lists of site addresses and engine lists.
 //
-// A name is the file's base name, so a name that would leave the sites folder
-// or replace one of the program's own files there (a path separator, "." or
-// "..", or a reserved base name) is refused by every operation with a message,
-// and no file is touched. The empty name is an ordinary name whose file is
-// just the extension; it is never added to the names file.
+// A name is the file's base name, so a name that could not be that is refused
+// by every operation with a message, and no file is touched: a name holding a
+// path separator or a control character (C0 or DEL), "." or "..", a name too
+// long for a file name (with its extension over 255 bytes of UTF-8), and for
+// engine lists, whose files share the extension .mvz with the program's own
+// files in the sites folder, the base names of those files. The empty name is
+// an ordinary name whose file is just the extension; it is never added to the
+// names file.
 //
 // File errors are thrown as MorvexError with the platform's text. No
 // operation creates the sites folder.
@@ -39,9 +42,10 @@ public:
     // The saved names; empty when the names file is missing.
     QStringList loadNames() const;
 
-    // The refusal message for a name that cannot be a list's file name, or the
-    // empty text when the name can be used.
-    static QString nameProblem(const QString& name);
+    // The refusal message for a name that cannot be the file name of a list
+    // of the kind, or the empty text when the name can be used.
+    static QString nameProblem(const QString& name, Kind kind);
+    QString nameProblem(const QString& name) const;
 
     // Appends name to names when it is new and not empty, and writes the names
     // file and the list file of items (replacing it). A batch save writes the

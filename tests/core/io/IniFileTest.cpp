@@ -212,3 +212,66 @@ TEST(IniFileExtra, CuttingNeverSplitsACharacterAndAByteOrderMarkIsIgnored)
     dir.writeBytes("bom.ini", "\xEF\xBB\xBF[Fields]\r\nURL=u\r\n");
     EXPECT_EQ(IniFile(dir.path("bom.ini")).readString("Fields", "URL"), "u");
 }
+
+// A profile saved as "\uFEFFShop" could not be loaded again, and every save
+// appended another section: the mark was dropped from names on reading.
+TEST(IniFileExtra, AByteOrderMarkInANameOrValueIsKeptOnlyTheFilesOwnIsSkipped)
+{
+    TempBaseDir dir;
+    const QString mark(QChar(0xFEFF));
+    const QString shop = mark + "Shop";
+    IniFile first(dir.path("p.mvz"));
+    first.writeString(shop, "TITLE", "One");
+    first.writeString(shop, mark + "KEY", mark + "value");
+    first.save();
+
+    IniFile second(dir.path("p.mvz"));
+    EXPECT_EQ(second.sections(), QStringList{shop});
+    EXPECT_EQ(second.keys(shop), (QStringList{"TITLE", mark + "KEY"}));
+    EXPECT_EQ(second.readString(shop, "TITLE"), "One");
+    EXPECT_EQ(second.readString(shop, mark + "key"), mark + "value");
+    EXPECT_FALSE(second.sectionExists("Shop"));
+    EXPECT_FALSE(second.valueExists(shop, "KEY"));
+    second.writeString(shop, "TITLE", "Two");
+    second.save();
+
+    const IniFile third(dir.path("p.mvz"));
+    EXPECT_EQ(third.sections(), QStringList{shop});
+    EXPECT_EQ(third.readString(shop, "TITLE"), "Two");
+
+    // The file's own mark is skipped, a second one belongs to the first line
+    // and is written back with a mark before it.
+    const QByteArray twoMarks = "\xEF\xBB\xBF\xEF\xBB\xBF; note\r\n[\xEF\xBB\xBFS]\r\nK=\xEF\xBB\xBFv\r\n";
+    IniFile fromBytes = IniFile::fromBytes(dir.path("m.mvz"), twoMarks);
+    EXPECT_EQ(fromBytes.readString(mark + "S", "K"), mark + "v");
+    fromBytes.writeString(mark + "S", "K", "w");
+    EXPECT_TRUE(fromBytes.serialise().startsWith("\xEF\xBB\xBF\xEF\xBB\xBF; note\r\n[\xEF\xBB\xBFS]\r\n"));
+    fromBytes.save();
+    const IniFile back(dir.path("m.mvz"));
+    EXPECT_EQ(back.readString(mark + "S", "K"), "w");
+    EXPECT_EQ(back.serialise(), fromBytes.serialise());
+}
+
+// UTF-8 cannot hold a lone surrogate: the file holds a stand-in, and a name
+// kept with the surrogate was never found again, so each save of such a
+// profile added another section (and a key another line).
+TEST(IniFileExtra, ANameWithALoneSurrogateIsFoundAgainAfterASave)
+{
+    TempBaseDir dir;
+    const QString shop = "Shop" + QString(QChar(0xDC6E));
+    const QString key = QString(QChar(0xD800)) + QString::fromUtf8("clé");
+    IniFile first(dir.path("p.mvz"));
+    first.writeString(shop, key, "One");
+    first.save();
+    EXPECT_EQ(first.sections(), IniFile(dir.path("p.mvz")).sections());
+
+    IniFile second(dir.path("p.mvz"));
+    EXPECT_TRUE(second.sectionExists(shop));
+    EXPECT_EQ(second.readString(shop, key), "One");
+    second.writeString(shop, key, "Two");
+    second.save();
+    const IniFile third(dir.path("p.mvz"));
+    EXPECT_EQ(third.sections().size(), 1);
+    EXPECT_EQ(third.keys(shop).size(), 1);
+    EXPECT_EQ(third.readString(shop, key), "Two");
+}

@@ -1,9 +1,13 @@
 #include "core/io/ListFile.h"
+#include "core/io/MorvexError.h"
 #include "core/io/TextFile.h"
 #include "support/TestEnv.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(TextFile, SplitsAtEveryKindOfLineEnd)
 {
@@ -75,4 +79,105 @@ TEST(TextFile, AtomicWriteFollowsLinksAndTakesShortTemporaryNames)
     const QString longName = QString(250, u'n') + ".mvb";
     ListFile::save(dir.path(longName), {"x"});
     EXPECT_EQ(dir.readLines(longName), QStringList{"x"});
+}
+
+// Only the mark that opens a file is skipped; any further U+FEFF is text. A
+// file whose text itself begins with one is written with a mark before it.
+TEST(TextFile, OnlyTheByteOrderMarkAtTheVeryStartIsSkipped)
+{
+    const QString mark(QChar(0xFEFF));
+    struct Case { QByteArray bytes; QString text; };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF" "a", "a"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", mark + "a"},
+        {"a\xEF\xBB\xBF", "a" + mark},
+        {"a\r\n\xEF\xBB\xBF" "b", "a\r\n" + mark + "b"},
+        // Not UTF-8: after the mark, the bytes are Windows-1252 characters.
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "caf\xe9", QString::fromUtf8("ï»¿café")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFile::decode(c.bytes), c.text) << c.bytes.toHex().toStdString();
+    EXPECT_EQ(TextFile::fromUtf8("\xEF\xBB\xBF\xEF\xBB\xBFx"), mark + mark + "x");
+
+    TempBaseDir dir;
+    const QStringList items{mark + "Shop", "next" + mark};
+    ListFile::save(dir.path("l.mvz"), items);
+    EXPECT_EQ(dir.readBytes("l.mvz"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFShop\r\nnext\xEF\xBB\xBF\r\n"));
+    EXPECT_EQ(ListFile::load(dir.path("l.mvz")), items);
+}
+
+// The system cuts a path at a NUL, so the file renamed into place would be
+// another one: "mvzprofiles.mvz\0x.mvz" once replaced the profile store.
+TEST(TextFile, AtomicWriteRefusesAPathHoldingANul)
+{
+    TempBaseDir dir;
+    dir.writeLines("mvzprofiles.mvz", {"[Shop]"});
+    const QString path = dir.path("mvzprofiles.mvz") + QChar(0) + "x.mvz";
+    try {
+        TextFile::writeAtomic(path, "list\r\n");
+        FAIL() << "no error";
+    } catch (const MorvexError& e) {
+        EXPECT_TRUE(e.message().startsWith("Cannot create file " + dir.path("mvzprofiles.mvz"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QChar(0)));
+    }
+    EXPECT_EQ(dir.readBytes("mvzprofiles.mvz"), QByteArray("[Shop]\r\n"));
+    EXPECT_EQ(QDir(dir.base()).entryList(QDir::Files | QDir::Hidden), QStringList{"mvzprofiles.mvz"});
+}
+
+namespace {
+
+// The id of a process that has just ended and been reaped.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// An interrupted save leaves its temporary behind; the next write to the
+// folder removes those of processes that are gone, and nothing else.
+TEST(TextFile, TemporariesOfEndedProcessesGoAtTheNextWriteOrWhenAsked)
+{
+    const pid_t ended = endedProcess();
+    ASSERT_NE(::kill(ended, 0), 0);
+    TempBaseDir dir;
+    const QString endedTemp = TextFile::temporaryName(ended, 0);
+    const QString endedLater = TextFile::temporaryName(ended, 3);
+    const QString ours = TextFile::temporaryName(::getpid(), 5);
+    const QString parents = TextFile::temporaryName(::getppid(), 0);
+    const QStringList kept = {
+        ours, parents,
+        ".mvtmp." + QString::number(ended) + ".0.mvb", // a list that merely looks like one
+        ".mvtmp." + QString::number(ended), ".mvtmp.0.0", ".mvtmp.-1.0", ".mvtmp.99999999999.0", "keep.mvz",
+    };
+    for (const QString& f : kept + QStringList{endedTemp, endedLater})
+        dir.writeBytes(f, "partial");
+    dir.writeBytes("other/" + endedTemp, "partial"); // another folder
+    QDir().mkpath(dir.path(TextFile::temporaryName(ended, 1)));  // a folder of that name
+    QFile::link(dir.path("keep.mvz"), dir.path(TextFile::temporaryName(ended, 2))); // a link
+
+    TextFile::writeAtomic(dir.path("new.mvz"), "x");
+
+    QStringList expected = kept + QStringList{"new.mvz", "other", TextFile::temporaryName(ended, 1),
+                                              TextFile::temporaryName(ended, 2)};
+    expected.sort();
+    EXPECT_EQ(filesIn(dir.base()), expected);
+    EXPECT_EQ(filesIn(dir.path("other")), QStringList{endedTemp});
+
+    EXPECT_EQ(TextFile::removeStaleTemporaries(dir.path("other")), 1);
+    EXPECT_TRUE(filesIn(dir.path("other")).isEmpty());
+    EXPECT_EQ(TextFile::removeStaleTemporaries(dir.base()), 0);
+    EXPECT_EQ(TextFile::removeStaleTemporaries(dir.path("no such folder")), 0);
+    EXPECT_EQ(dir.readBytes(ours), QByteArray("partial"));
 }

@@ -190,6 +190,22 @@ TEST_P(RefusedName, EveryOperationRefusesAndTouchesNoFile)
     EXPECT_EQ(folderContent(dir), before);
 }
 
+std::string caseName(const ::testing::TestParamInfo<RefusedName::ParamType>& info)
+{
+    std::string s = std::get<0>(info.param) == SavedLists::Kind::Batch ? "Batch_" : "Engine_";
+    for (char ch : std::string(std::get<1>(info.param).label))
+        s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return s;
+}
+
+QString withControl(const char* before, char16_t control, const char* after)
+{
+    return QString(before) + QChar(control) + QString(after);
+}
+
+const QString controlMessage = "control character";
+
+// Names no list of either kind can have.
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
     ::testing::Combine(::testing::Values(SavedLists::Kind::Batch, SavedLists::Kind::Engine),
         ::testing::Values(
@@ -198,6 +214,23 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
             RefusedCase{"backslash", "a\\b", "\"\\\""},
             RefusedCase{"dot", ".", "\".\""},
             RefusedCase{"dotdot", "..", "\"..\""},
+            // The system cuts a path at a NUL: this one wrote the profile store.
+            RefusedCase{"nul", withControl("mvzprofiles", 0, "x"), controlMessage},
+            RefusedCase{"nul before separator", withControl("x", 0, "/../../x"), controlMessage},
+            RefusedCase{"line feed", withControl("a", u'\n', "b"), controlMessage},
+            RefusedCase{"carriage return", withControl("a", u'\r', "b"), controlMessage},
+            RefusedCase{"tab", withControl("a", u'\t', "b"), controlMessage},
+            RefusedCase{"escape", withControl("", 0x1B, "[2J"), controlMessage},
+            RefusedCase{"unit separator", withControl("a", 0x1F, ""), controlMessage},
+            RefusedCase{"delete", withControl("a", 0x7F, ""), controlMessage},
+            RefusedCase{"too long", QString(300, u'n'), "at most 251"},
+            RefusedCase{"too long in bytes", QString(126, QChar(0xE9)), "at most 251"})),
+    caseName);
+
+// The program's own files share the engine lists' extension.
+INSTANTIATE_TEST_SUITE_P(ReservedNames, RefusedName,
+    ::testing::Combine(::testing::Values(SavedLists::Kind::Engine),
+        ::testing::Values(
             RefusedCase{"profiles", "mvzprofiles", "own files"},
             RefusedCase{"names", "mvzplist", "own files"},
             RefusedCase{"urls", "mvzurls", "own files"},
@@ -206,17 +239,63 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
             RefusedCase{"engine names", "englist", "own files"},
             RefusedCase{"last site", "LAST", "own files"},
             RefusedCase{"message", "custmsg", "own files"})),
-    [](const auto& info) {
-        std::string s = std::get<0>(info.param) == SavedLists::Kind::Batch ? "Batch_" : "Engine_";
-        for (char ch : std::string(std::get<1>(info.param).label))
-            s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return s;
-    });
+    caseName);
 
 TEST(SavedLists, NamesNearTheReservedOnesAreOrdinary)
 {
-    for (const QString& n : {"last2", "my englist", "mvzplist.old", "...", ". ", ""})
-        EXPECT_EQ(SavedLists::nameProblem(n), QString()) << n.toStdString();
+    for (const auto kind : {SavedLists::Kind::Batch, SavedLists::Kind::Engine})
+        for (const QString& n : {"last2", "my englist", "mvzplist.old", "...", ". ", "", "a b", "caf\u00e9 \u20ac"})
+            EXPECT_EQ(SavedLists::nameProblem(n, kind), QString()) << n.toStdString();
+}
+
+// A batch list is a .mvb file: it cannot replace or delete one of the
+// program's .mvz files, so their base names are ordinary batch-list names.
+TEST(SavedLists, BatchListsMayTakeTheBaseNamesOfTheProgramsFiles)
+{
+    TempBaseDir dir;
+    const QStringList reserved = {"mvzprofiles", "mvzplist", "mvzurls", "mvzurlsrev", "mvzbatch", "englist", "last",
+        "custmsg"};
+    for (const QString& r : reserved)
+        dir.writeLines("sites/" + r + ".mvz", {"own " + r});
+    const SavedLists lists = SavedLists::batchLists(dir.base());
+    QStringList names;
+    for (const QString& r : reserved)
+        EXPECT_EQ(lists.save(r, {"http://" + r}, names), QString()) << r.toStdString();
+    EXPECT_EQ(names, reserved);
+    for (const QString& r : reserved) {
+        EXPECT_EQ(lists.load(r).items, QStringList{"http://" + r});
+        EXPECT_EQ(lists.remove(r, names), QString());
+        EXPECT_FALSE(dir.exists("sites/" + r + ".mvb"));
+    }
+    EXPECT_TRUE(names.isEmpty());
+    // The names file itself is one of them: it was rewritten, never removed.
+    EXPECT_EQ(dir.readBytes("sites/mvzbatch.mvz"), QByteArray());
+    for (const QString& r : reserved)
+        if (r != "mvzbatch")
+            EXPECT_EQ(dir.readLines("sites/" + r + ".mvz"), QStringList{"own " + r}) << r.toStdString();
+}
+
+// The list file's name, extension included, must fit the file system's 255
+// bytes; a longer name is refused before the names file is written.
+TEST(SavedLists, TheLongestNameIsTheOneWhoseFileNameFits)
+{
+    for (const auto kind : {SavedLists::Kind::Batch, SavedLists::Kind::Engine}) {
+        TempBaseDir dir;
+        QDir().mkpath(dir.path("sites"));
+        const SavedLists lists = listsOf(kind, dir);
+        const QString ascii(251, u'a');
+        const QString accented(125, QChar(0xE9)); // 250 bytes
+        QStringList names;
+        EXPECT_EQ(lists.save(ascii, {"1"}, names), QString());
+        EXPECT_EQ(lists.save(accented, {"2"}, names), QString());
+        EXPECT_EQ(lists.load(ascii).items, QStringList{"1"});
+        EXPECT_EQ(lists.load(accented).items, QStringList{"2"});
+
+        EXPECT_FALSE(lists.save(ascii + "a", {"3"}, names).isEmpty());
+        EXPECT_FALSE(lists.save(accented + QChar(0xE9), {"4"}, names).isEmpty());
+        EXPECT_EQ(names, (QStringList{ascii, accented}));
+        EXPECT_EQ(dir.readLines(namesFile(kind)), (QStringList{ascii, accented}));
+    }
 }
 
 } // namespace
