@@ -52,6 +52,12 @@ void ResponseTraceWindow::appendAnswer(const QByteArray& piece)
     m_received->appendLines(TextFile::splitLines(decoded));
 }
 
+void ResponseTraceWindow::noteAnswerCut()
+{
+    m_received->appendLine(QString());
+    m_received->appendLine(QStringLiteral("[The answer goes on beyond 4 MB; the rest of it is not shown.]"));
+}
+
 void ResponseTraceWindow::showAnswer(const QString& file)
 {
     ListFile::save(file, m_received->lines());

@@ -34,6 +34,8 @@ public:
     void beginAnswer(const QString& engine);
     // A piece of the answer arrives; its lines are added to the received text.
     void appendAnswer(const QByteArray& piece);
+    // The rest of the answer is not shown: the received text says so.
+    void noteAnswerCut();
     // The answer has ended: the received text is saved to the file, which is
     // then shown, and the received text is emptied for the next answer.
     void showAnswer(const QString& file);

@@ -49,12 +49,20 @@ SubmissionRun::SubmissionRun(const Workspace& workspace, Options& options, Engin
     // The run's own time-out decides; an empty time-out box waits for ever.
     m_http->setTimeout(0);
     connect(m_http, &HttpClient::startTransfer, this, [this] {
+        m_answerCut = false;
         if (m_tracing)
             emit answerStarted(m_currentEngine);
     });
     connect(m_http, &HttpClient::transfer, this, [this](qint64, const QByteArray& piece) {
-        if (m_tracing)
-            emit answerReceived(piece);
+        if (!m_tracing || m_answerCut)
+            return;
+        // The trace keeps no more of an answer than the client does.
+        if (m_http->bodyTruncated()) {
+            m_answerCut = true;
+            emit answerCut();
+            return;
+        }
+        emit answerReceived(piece);
     });
     connect(m_http, &HttpClient::endTransfer, this, [this] {
         if (m_tracing)
@@ -218,6 +226,8 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     emit lampChanged(Lamp::Sending);
     const ProxyValues proxy = m_options.proxy();
     m_http->resetHeaders();
+    // Only a trace reads the answer's body; otherwise it is not kept at all.
+    m_http->setKeepBody(m_tracing);
     m_http->setProxyServer(proxy.server);
     m_http->setProxyPort(proxy.port);
     m_http->setUrl(request.requestUrl);

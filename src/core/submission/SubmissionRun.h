@@ -124,6 +124,8 @@ signals:
     // per answer.
     void answerStarted(const QString& engine);
     void answerReceived(const QByteArray& piece);
+    // The answer is longer than the client keeps: no more of it is passed on.
+    void answerCut();
     void answerEnded();
 
 private:
@@ -155,6 +157,7 @@ private:
     bool m_skipRequested = false;
     bool m_timedOut = false;
     bool m_tracing = false;
+    bool m_answerCut = false;
     bool m_batchMode = false;
     bool m_autoReport = false;
     int m_timeoutMs = 0;

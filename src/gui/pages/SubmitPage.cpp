@@ -244,6 +244,10 @@ void SubmitPage::attachRun(SubmissionRun& run)
         if (m_traceWindow)
             m_traceWindow->appendAnswer(piece);
     });
+    connect(&run, &SubmissionRun::answerCut, this, [this] {
+        if (m_traceWindow)
+            m_traceWindow->noteAnswerCut();
+    });
     connect(&run, &SubmissionRun::answerEnded, this, [this] {
         if (m_traceWindow)
             m_traceWindow->showAnswer(m_workspace.traceFile());
