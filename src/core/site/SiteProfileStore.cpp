@@ -4,6 +4,8 @@
 #include "core/io/Clock.h"
 #include "core/io/IniFile.h"
 #include "core/io/ListFile.h"
+#include "core/io/TextFile.h"
+#include "core/site/CachedIniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,59 @@ void appendUnlisted(QStringList& list, const QString& text)
 {
     if (!text.isEmpty() && !isListed(text, list))
         list << text;
+}
+
+// A section name as the file will hold it. Text that is not valid UTF-16 (a
+// lone surrogate) is written as its UTF-8 replacement, and a store read back
+// from disk knows only that; the name is taken the same way before it is
+// looked up, so a store kept in memory finds exactly what a store read
+// afresh finds.
+QString asStored(const QString& text)
+{
+    return QStringView(text).isValidUtf16() ? text : QString::fromUtf8(text.toUtf8());
+}
+
+// A list file's bytes, exactly as ListFile::save writes them (each item up
+// to its first line break, then CR LF, as UTF-8), built in one piece: the
+// lists are rewritten whole by every save and hold an entry per profile.
+QByteArray listBytes(const QStringList& items)
+{
+    qsizetype total = 0;
+    for (const QString& item : items)
+        total += item.size() + 2;
+    QString text;
+    text.reserve(total);
+    for (const QString& item : items) {
+        if (item.contains(u'\r') || item.contains(u'\n'))
+            text += TextFile::firstLine(item);
+        else
+            text += item;
+        text += u"\r\n";
+    }
+    return text.toUtf8();
+}
+
+const QString ProfileKey = QStringLiteral("profile");
+const QString LastRunKey = QStringLiteral("LASTRUN");
+
+// Every load default but the e-mail placeholder, which is a setting.
+SiteRecord fixedLoadDefaults()
+{
+    const QString noneEntered = QStringLiteral("None Entered");
+    const QString noPhone = QStringLiteral("000-000-0000");
+    SiteRecord d;
+    d.title = noneEntered;
+    d.desc = QStringList{noneEntered};
+    d.category = QStringLiteral("Miscellaneous");
+    d.company = noneEntered;
+    d.city = noneEntered;
+    d.country = noneEntered;
+    d.address = noneEntered;
+    d.state = QStringLiteral("NA");
+    d.zip = QStringLiteral("00000");
+    d.phone = noPhone;
+    d.fax = noPhone;
+    return d;
 }
 
 } // namespace
@@ -56,21 +111,8 @@ void writeSiteRecord(IniFile& ini, const QString& section, const SiteRecord& r)
 
 SiteRecord profileLoadDefaults()
 {
-    const QString noneEntered = QStringLiteral("None Entered");
-    const QString noPhone = QStringLiteral("000-000-0000");
-    SiteRecord d;
-    d.title = noneEntered;
-    d.desc = QStringList{noneEntered};
-    d.category = QStringLiteral("Miscellaneous");
-    d.company = noneEntered;
-    d.city = noneEntered;
-    d.country = noneEntered;
+    SiteRecord d = fixedLoadDefaults();
     d.email = BuiltinSettings::placeholderEmail();
-    d.address = noneEntered;
-    d.state = QStringLiteral("NA");
-    d.zip = QStringLiteral("00000");
-    d.phone = noPhone;
-    d.fax = noPhone;
     return d;
 }
 
@@ -100,6 +142,16 @@ SiteRecord readSiteRecord(const IniFile& ini, const QString& section, const Site
     return r;
 }
 
+SiteRecord readProfileRecord(const IniFile& ini, const QString& section)
+{
+    // The placeholder is a setting, read only when a record lacks the key:
+    // a load should cost little more than finding its section.
+    SiteRecord d = fixedLoadDefaults();
+    if (!ini.valueExists(section, QStringLiteral("EMAIL")))
+        d.email = BuiltinSettings::placeholderEmail();
+    return readSiteRecord(ini, section, d);
+}
+
 SiteProfileStore::SiteProfileStore(const QString& baseDir)
     : m_folder(baseDir + QStringLiteral("sites/"))
 {
@@ -122,34 +174,24 @@ ProfileLists SiteProfileStore::loadLists() const
 
 void SiteProfileStore::writeLists(const ProfileLists& lists) const
 {
-    ListFile::save(namesPath(), lists.names);
-    ListFile::save(urlsPath(), lists.urls);
+    TextFile::writeAtomic(namesPath(), listBytes(lists.names));
+    TextFile::writeAtomic(urlsPath(), listBytes(lists.urls));
+}
+
+QString SiteProfileStore::nameTooLongMessage(const QString& name)
+{
+    return QStringLiteral("A profile name can have at most %1 characters; this one has %2.")
+        .arg(MaxNameLength)
+        .arg(name.size());
 }
 
 QString SiteProfileStore::save(const QString& name, const QString& fullUrl, const SiteRecord& record,
     ProfileLists& lists) const
 {
-    // A longer name would not fit the index line that names it, and the run
-    // could not find the profile again.
-    if (name.size() > MaxNameLength)
-        return QStringLiteral("A profile name can have at most %1 characters; this one has %2.")
-            .arg(MaxNameLength)
-            .arg(name.size());
-
-    QDir().mkpath(m_folder);
-    appendUnlisted(lists.names, name);
-    ListFile::save(namesPath(), lists.names);
-    appendUnlisted(lists.urls, fullUrl);
-    ListFile::save(urlsPath(), lists.urls);
-
-    IniFile store(storePath());
-    writeSiteRecord(store, name, record);
-    store.save();
-
-    IniFile index(indexPath());
-    index.writeString(fullUrl, QStringLiteral("profile"), name);
-    index.save();
-    return QString();
+    ProfileSaveBatch batch(*this, lists);
+    const QString refusal = batch.save(name, fullUrl, record);
+    batch.commit();
+    return refusal;
 }
 
 QString SiteProfileStore::save(const QString& name, const QString& fullUrl, const SiteRecord& record) const
@@ -165,20 +207,19 @@ QString SiteProfileStore::lastRunText(const QString& date)
 
 LoadedProfile SiteProfileStore::load(const QString& name) const
 {
-    const QString section = name.left(MaxText);
-    const IniFile store(storePath());
+    const QString section = asStored(name.left(MaxText));
+    const CachedIniFile store(storePath());
     LoadedProfile p;
-    p.lastRun = store.readString(section, QStringLiteral("LASTRUN"), lastRunText(QStringLiteral("Unknown")));
-    p.record = readSiteRecord(store, section, profileLoadDefaults());
+    p.lastRun = store->readString(section, LastRunKey, lastRunText(QStringLiteral("Unknown")));
+    p.record = readProfileRecord(*store, section);
     p.fullUrl = p.record.fullUrl();
     return p;
 }
 
 QString SiteProfileStore::profileForUrl(const QString& fullUrl) const
 {
-    if (!QFileInfo::exists(indexPath()))
-        return QString();
-    return IniFile(indexPath()).readString(fullUrl, QStringLiteral("profile"));
+    // A missing index reads as an empty one.
+    return CachedIniFile(indexPath())->readString(asStored(fullUrl), ProfileKey);
 }
 
 std::optional<LoadedProfile> SiteProfileStore::loadForUrl(const QString& fullUrl) const
@@ -191,15 +232,16 @@ std::optional<LoadedProfile> SiteProfileStore::loadForUrl(const QString& fullUrl
 
 void SiteProfileStore::remove(const QString& name, ProfileLists& lists) const
 {
-    IniFile store(storePath());
-    const QString fullUrl = (store.readString(name, QStringLiteral("FORWARD"))
-                             + store.readString(name, QStringLiteral("URL")))
+    const QString section = asStored(name);
+    CachedIniFile store(storePath());
+    const QString fullUrl = (store->readString(section, QStringLiteral("FORWARD"))
+                             + store->readString(section, QStringLiteral("URL")))
                                 .left(MaxText);
-    store.eraseSection(name);
+    store->eraseSection(section);
     store.save();
 
-    IniFile index(indexPath());
-    index.eraseSection(fullUrl);
+    CachedIniFile index(indexPath());
+    index->eraseSection(fullUrl);
     index.save();
 
     lists.urls.removeOne(fullUrl);
@@ -215,7 +257,55 @@ void SiteProfileStore::remove(const QString& name) const
 
 void SiteProfileStore::stampLastRun(const QString& name) const
 {
-    IniFile store(storePath());
-    store.writeString(name, QStringLiteral("LASTRUN"), lastRunText(Clock::shortDate(Clock::now())));
+    CachedIniFile store(storePath());
+    store->writeString(asStored(name), LastRunKey, lastRunText(Clock::shortDate(Clock::now())));
     store.save();
+}
+
+struct ProfileSaveBatch::Files {
+    explicit Files(const SiteProfileStore& s)
+        : store(s.storePath())
+        , index(s.indexPath())
+    {
+    }
+    CachedIniFile store;
+    CachedIniFile index;
+};
+
+ProfileSaveBatch::ProfileSaveBatch(const SiteProfileStore& store, ProfileLists& lists)
+    : m_store(store)
+    , m_lists(lists)
+{
+}
+
+ProfileSaveBatch::~ProfileSaveBatch() = default;
+
+QString ProfileSaveBatch::save(const QString& name, const QString& fullUrl, const SiteRecord& record)
+{
+    // A longer name would not fit the index line that names it, and the run
+    // could not find the profile again.
+    if (name.size() > SiteProfileStore::MaxNameLength)
+        return SiteProfileStore::nameTooLongMessage(name);
+    if (!m_files)
+        m_files = std::make_unique<Files>(m_store);
+    appendUnlisted(m_lists.names, name);
+    appendUnlisted(m_lists.urls, fullUrl);
+    writeSiteRecord(*m_files->store, asStored(name), record);
+    m_files->index->writeString(asStored(fullUrl), ProfileKey, name);
+    ++m_pending;
+    return QString();
+}
+
+void ProfileSaveBatch::commit()
+{
+    if (m_pending == 0)
+        return;
+    m_pending = 0;
+    // The copies go back to the cache when written, or are dropped with
+    // whatever a failed write left unwritten.
+    const std::unique_ptr<Files> files = std::move(m_files);
+    QDir().mkpath(m_store.folder());
+    m_store.writeLists(m_lists);
+    files->store.save();
+    files->index.save();
 }

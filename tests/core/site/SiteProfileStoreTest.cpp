@@ -1,5 +1,6 @@
 #include "core/settings/BuiltinSettings.h"
 #include "core/io/Clock.h"
+#include "core/io/ListFile.h"
 #include "core/io/MorvexError.h"
 #include "core/site/SiteProfileStore.h"
 #include "support/TestEnv.h"
@@ -350,6 +351,82 @@ TEST(SiteProfileStore, UnwritableFolderRaisesThePlatformError)
         EXPECT_TRUE(e.message().startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz")))
             << e.message().toStdString();
     }
+}
+
+// The saves of a batch import, made one at a time and in one pass, starting
+// from a store that already holds stamped and case-variant profiles.
+TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
+{
+    struct Save {
+        QString name, url, tag;
+    };
+    const QList<Save> saves = {{"New", "http://new.example", "1"}, {"shop", "http://a.example", "2"},
+        {"Second", "http://a.example", "3"}, {"", "http://empty.example", "4"}, {QString(248, u'n'), "http://x", "5"},
+        {"NEW", "http://other.example", "6"}, {"Last", "", "7"}};
+    auto prepare = [](const TempBaseDir& dir) {
+        const SiteProfileStore store(dir.base());
+        store.save("Shop", "http://a.example", sampleRecord("0"));
+        store.save("Old", "http://old.example", sampleRecord("0"));
+        store.stampLastRun("Shop");
+    };
+
+    TempBaseDir single;
+    prepare(single);
+    const SiteProfileStore one(single.base());
+    ProfileLists singleLists = one.loadLists();
+    QStringList singleRefusals;
+    for (const Save& s : saves)
+        singleRefusals << one.save(s.name, s.url, sampleRecord(s.tag), singleLists);
+
+    TempBaseDir batched;
+    prepare(batched);
+    const SiteProfileStore all(batched.base());
+    ProfileLists batchLists = all.loadLists();
+    QStringList batchRefusals;
+    {
+        ProfileSaveBatch batch(all, batchLists);
+        for (const Save& s : saves)
+            batchRefusals << batch.save(s.name, s.url, sampleRecord(s.tag));
+        EXPECT_EQ(batch.pending(), 6);
+        batch.commit();
+        EXPECT_EQ(batch.pending(), 0);
+    }
+    EXPECT_EQ(snapshot(batched), snapshot(single));
+    EXPECT_EQ(batchLists.names, singleLists.names);
+    EXPECT_EQ(batchLists.urls, singleLists.urls);
+    EXPECT_EQ(batchRefusals, singleRefusals);
+    EXPECT_FALSE(batchRefusals[4].isEmpty());
+}
+
+TEST(ProfileSaveBatch, SavesNotCommittedWriteNothingAndAreForgotten)
+{
+    TempBaseDir dir;
+    const SiteProfileStore store(dir.base());
+    store.save("Shop", "http://a.example", sampleRecord("1"));
+    const QList<QByteArray> before = snapshot(dir);
+    ProfileLists lists = store.loadLists();
+    {
+        ProfileSaveBatch batch(store, lists);
+        batch.save("Shop", "http://a.example", sampleRecord("2"));
+        batch.save("Other", "http://b.example", sampleRecord("3"));
+    }
+    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(store.load("Shop").record.title, "Title 1");
+    EXPECT_EQ(store.load("Other").record.title, "None Entered");
+    EXPECT_EQ(store.profileForUrl("http://b.example"), "");
+}
+
+TEST(SiteProfileStore, ListItemsAreWrittenUpToTheirFirstLineBreakAsListFilesAre)
+{
+    TempBaseDir dir;
+    const SiteProfileStore store(dir.base());
+    ProfileLists lists{{"a\r\nb", "c\nd", "e\rf", "", "\u00e9\u2615"}, {"http://x.example/\u00e4"}};
+    store.save("Shop", "http://a.example", sampleRecord(), lists);
+    ListFile::save(dir.path("names.expected"), lists.names);
+    ListFile::save(dir.path("urls.expected"), lists.urls);
+    EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), dir.readBytes("names.expected"));
+    EXPECT_EQ(dir.readBytes("sites/mvzurls.mvz"), dir.readBytes("urls.expected"));
+    EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), QByteArray("a\r\nc\r\ne\r\n\r\n\xc3\xa9\xe2\x98\x95\r\nShop\r\n"));
 }
 
 TEST(IsListed, ComparesExactly)
