@@ -20,9 +20,9 @@
 // bench_profiles [rounds [saves-per-round [store size]]]
 
 #include "core/io/IniFile.h"
-#include "core/io/ListFile.h"
 #include "core/io/TextFile.h"
 #include "core/site/SiteProfileStore.h"
+#include "ProfileBenchData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,57 +38,17 @@
 
 namespace {
 
-SiteRecord recordFor(int n)
-{
-    SiteRecord r;
-    r.forward = QStringLiteral("http://");
-    r.url = QStringLiteral("www.site%1.example.com/index.html").arg(n, 5, 10, QChar(u'0'));
-    r.title = QStringLiteral("Site number %1 - a short title").arg(n);
-    r.desc = {QStringLiteral("A brief description of site %1,").arg(n),
-        QStringLiteral("written over two lines of the memo.")};
-    r.category = QStringLiteral("Business and Economy");
-    for (size_t k = 0; k < r.keys.size(); ++k)
-        r.keys[k] = QStringLiteral("keyword %1").arg(k + 1);
-    r.name = QStringLiteral("Webmaster %1").arg(n);
-    r.company = QStringLiteral("Company %1").arg(n);
-    r.city = QStringLiteral("Springfield");
-    r.country = QStringLiteral("USA");
-    r.email = QStringLiteral("webmaster%1@example.com").arg(n);
-    r.address = QStringLiteral("%1 Main Street").arg(n);
-    r.state = QStringLiteral("IL");
-    r.zip = QStringLiteral("62701");
-    r.phone = QStringLiteral("555-010-0000");
-    r.fax = QStringLiteral("555-010-0001");
-    return r;
-}
+using namespace bench;
 
-QString nameFor(int n) { return QStringLiteral("Profile %1").arg(n, 5, 10, QChar(u'0')); }
-
-// Writes the four files of a store holding profiles 0 .. count-1 directly,
-// in the layout Save gives them (a run-stamped profile every tenth).
+// Writes the four files of a store holding profiles 0 .. count-1 directly.
 void fillStore(const SiteProfileStore& store, int count)
 {
     QDir().mkpath(store.folder());
-    QByteArray records, index;
-    QStringList names, urls;
-    for (int n = 0; n < count; ++n) {
-        const SiteRecord r = recordFor(n);
-        IniFile one(QString{});
-        writeSiteRecord(one, nameFor(n), r);
-        if (n % 10 == 0)
-            one.writeString(nameFor(n), QStringLiteral("LASTRUN"), QStringLiteral("Last Submission: 3/9/24"));
-        records += one.serialise();
-        index += ('[' + r.fullUrl() + "]\r\nprofile=" + nameFor(n) + "\r\n\r\n").toUtf8();
-        names << nameFor(n);
-        urls << r.fullUrl();
-    }
-    TextFile::writeAtomic(store.storePath(), records);
-    TextFile::writeAtomic(store.indexPath(), index);
-    ListFile::save(store.namesPath(), names);
-    ListFile::save(store.urlsPath(), urls);
+    const QList<QByteArray> bytes = storeFileBytes(count);
+    const QStringList paths = storeFilePaths(store);
+    for (int f = 0; f < paths.size(); ++f)
+        TextFile::writeAtomic(paths[f], bytes[f]);
 }
-
-double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
 QByteArray fileBytes(const QString& path)
 {
@@ -114,19 +74,6 @@ void writeAndFlush(const QString& path, const QByteArray& bytes)
     ::fdatasync(fd);
     ::close(fd);
 }
-
-struct Figures {
-    std::vector<double> values;
-    void add(double v) { values.push_back(v); }
-    double min() const { return *std::min_element(values.begin(), values.end()); }
-    double median() const
-    {
-        std::vector<double> v = values;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-};
 
 void printRow(const char* what, const Figures& f, const Figures* reference = nullptr)
 {
@@ -213,13 +160,11 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
 
 int main(int argc, char** argv)
 {
-    // Settings are read by Load (the placeholder e-mail); keep them private.
     QTemporaryDir settingsDir;
-    qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    keepSettingsIn(settingsDir);
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(5, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
-    const int saves = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
+    const int rounds = argumentOr(argc, argv, 1, 7, 5);
+    const int saves = argumentOr(argc, argv, 2, 10, 1);
 
     std::printf("Site profile store: per-save and per-load time beside references in the same run\n");
     const QList<int> sizes = argc > 3 ? QList<int>{std::max(1, QString::fromLocal8Bit(argv[3]).toInt())}

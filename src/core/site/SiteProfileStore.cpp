@@ -8,6 +8,8 @@
 #include "core/site/CachedIniFile.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QFileInfo>
 
 namespace {
@@ -262,14 +264,106 @@ void SiteProfileStore::stampLastRun(const QString& name) const
     store.save();
 }
 
+namespace {
+
+// A section name folded as IniFile compares names: each character by its
+// simple case folding, which keeps the length. Two names match there exactly
+// when their folded forms are equal.
+QString foldedName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1)));
+            out += QChar(QChar::highSurrogate(folded));
+            out += QChar(QChar::lowSurrogate(folded));
+            ++i;
+        } else {
+            out += QChar(char16_t(QChar::toCaseFolded(c.unicode())));
+        }
+    }
+    return out;
+}
+
+// The name a section gets when it is written under the given name (one line,
+// cut to what a section line holds), taken from the INI file itself.
+QString sectionNameFor(const QString& name)
+{
+    IniFile probe{QString()};
+    probe.writeString(name, QString(), QString());
+    return probe.sections().value(0);
+}
+
+} // namespace
+
+// One INI file of a batch. A save into a section the file already has is
+// applied to the file; a section new to the file is built apart, in a small
+// file of its own, and the new sections are written after the file's own
+// ones at commit, in the order they were made: the place and the bytes a
+// save adding it to the file would give them. Finding a name among tens of
+// thousands of sections is a scan of the file, which a batch of new profiles
+// would otherwise pay once for every save.
+class ProfileSaveBatch::BatchedIni {
+public:
+    explicit BatchedIni(const QString& path)
+        : m_file(path)
+    {
+    }
+
+    // The file that holds (or is to hold) the named section.
+    IniFile& holderOf(const QString& section)
+    {
+        if (!m_indexed) {
+            for (const QString& s : m_file->sections())
+                m_known.insert(foldedName(s), -1); // the first of equal names wins, as on lookup
+            m_indexed = true;
+        }
+        const QString key = foldedName(sectionNameFor(section));
+        const auto found = m_known.constFind(key);
+        if (found != m_known.cend())
+            return found.value() < 0 ? *m_file : *m_added[size_t(found.value())];
+        m_known.insert(key, int(m_added.size()));
+        m_added.push_back(std::make_unique<IniFile>(QString()));
+        return *m_added.back();
+    }
+
+    IniFile& file() { return *m_file; }
+
+    void save()
+    {
+        if (m_added.empty()) {
+            m_file.save();
+            return;
+        }
+        QByteArray bytes = m_file->serialise();
+        for (const auto& section : m_added)
+            bytes += section->serialise();
+        // The copy in memory lacks the new sections; it is read again when
+        // next used (the file is a new one now).
+        TextFile::writeAtomic(m_file->path(), bytes);
+    }
+
+private:
+    CachedIniFile m_file;
+    bool m_indexed = false;
+    QHash<QString, int> m_known; // folded name: -1 for the file's own, else an index of m_added
+    std::vector<std::unique_ptr<IniFile>> m_added;
+};
+
 struct ProfileSaveBatch::Files {
     explicit Files(const SiteProfileStore& s)
         : store(s.storePath())
         , index(s.indexPath())
     {
     }
-    CachedIniFile store;
-    CachedIniFile index;
+    BatchedIni store;
+    BatchedIni index;
+    // The lists as sets, made at the second save: a batch would otherwise
+    // compare each new name with every name listed.
+    QSet<QString> names;
+    QSet<QString> urls;
 };
 
 ProfileSaveBatch::ProfileSaveBatch(const SiteProfileStore& store, ProfileLists& lists)
@@ -280,18 +374,44 @@ ProfileSaveBatch::ProfileSaveBatch(const SiteProfileStore& store, ProfileLists& 
 
 ProfileSaveBatch::~ProfileSaveBatch() = default;
 
+namespace {
+
+void appendUnlisted(QStringList& list, QSet<QString>& listed, const QString& text)
+{
+    if (!text.isEmpty() && !listed.contains(text)) {
+        list << text;
+        listed.insert(text);
+    }
+}
+
+} // namespace
+
 QString ProfileSaveBatch::save(const QString& name, const QString& fullUrl, const SiteRecord& record)
 {
     // A longer name would not fit the index line that names it, and the run
     // could not find the profile again.
     if (name.size() > SiteProfileStore::MaxNameLength)
         return SiteProfileStore::nameTooLongMessage(name);
+    const QString section = asStored(name);
+    const QString urlSection = asStored(fullUrl);
     if (!m_files)
         m_files = std::make_unique<Files>(m_store);
-    appendUnlisted(m_lists.names, name);
-    appendUnlisted(m_lists.urls, fullUrl);
-    writeSiteRecord(*m_files->store, asStored(name), record);
-    m_files->index->writeString(asStored(fullUrl), ProfileKey, name);
+    if (m_pending == 0) {
+        // One save, the common case, works on the files directly.
+        appendUnlisted(m_lists.names, name);
+        appendUnlisted(m_lists.urls, fullUrl);
+        writeSiteRecord(m_files->store.file(), section, record);
+        m_files->index.file().writeString(urlSection, ProfileKey, name);
+    } else {
+        if (m_pending == 1) {
+            m_files->names = QSet<QString>(m_lists.names.cbegin(), m_lists.names.cend());
+            m_files->urls = QSet<QString>(m_lists.urls.cbegin(), m_lists.urls.cend());
+        }
+        appendUnlisted(m_lists.names, m_files->names, name);
+        appendUnlisted(m_lists.urls, m_files->urls, fullUrl);
+        writeSiteRecord(m_files->store.holderOf(section), section, record);
+        m_files->index.holderOf(urlSection).writeString(urlSection, ProfileKey, name);
+    }
     ++m_pending;
     return QString();
 }

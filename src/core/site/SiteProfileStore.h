@@ -135,6 +135,7 @@ public:
     void commit();
 
 private:
+    class BatchedIni;
     struct Files;
     const SiteProfileStore& m_store;
     ProfileLists& m_lists;

@@ -10,11 +10,10 @@
 #include "support/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QStringList StoreFiles = {"mvzprofiles.mvz", "mvzplist.mvz", "mvzurls.mvz", "mvzurlsrev.mvz"};
 
 // The run's date is written in the system's short date format; the expected
 // files hold a placeholder in its place.
@@ -97,8 +96,9 @@ TEST(ProfileStoreBytes, MixedSequenceWritesTheBytesItAlwaysHas)
 {
     TempBaseDir dir;
     runSequence(dir);
-    for (const QString& file : StoreFiles)
-        EXPECT_EQ(withDatePlaceholder(dir.readBytes("sites/" + file)), expectedBytes(file)) << file.toStdString();
+    for (const QString& file : ProfileFiles)
+        EXPECT_EQ(withDatePlaceholder(dir.readBytes(file)), expectedBytes(QFileInfo(file).fileName()))
+            << file.toStdString();
 }
 
 } // namespace

@@ -13,17 +13,6 @@
 
 namespace {
 
-const QStringList AllFiles = {"sites/mvzprofiles.mvz", "sites/mvzplist.mvz", "sites/mvzurls.mvz",
-    "sites/mvzurlsrev.mvz"};
-
-QList<QByteArray> snapshot(const TempBaseDir& dir)
-{
-    QList<QByteArray> out;
-    for (const QString& f : AllFiles)
-        out << (dir.exists(f) ? dir.readBytes(f) : QByteArray("<missing>"));
-    return out;
-}
-
 class ClockAt {
 public:
     explicit ClockAt(const QDateTime& t) { Clock::setSource([t] { return t; }); }
@@ -53,14 +42,14 @@ TEST(SiteProfileStore, LoadGivesRecordFullUrlAndUnknownLastRun)
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
     store.save("My Shop", "https://www.shop1.example", sampleRecord());
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
 
     const LoadedProfile p = store.load("my shop");
     EXPECT_EQ(p.record, asLoaded(sampleRecord()));
     EXPECT_EQ(p.record.desc, QStringList{"a b c "});
     EXPECT_EQ(p.fullUrl, "https://www.shop1.example");
     EXPECT_EQ(p.lastRun, "Last Submission: Unknown");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, ShopAndShopShareOneRecordButAreTwoListEntries)
@@ -177,7 +166,7 @@ TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
     store.save("Shop", "http://a.example", sampleRecord());
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
 
     const LoadedProfile p = store.load("Nothing");
     SiteRecord defaults;
@@ -191,7 +180,7 @@ TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
     EXPECT_EQ(p.record, defaults);
     EXPECT_EQ(p.fullUrl, "");
     EXPECT_EQ(p.lastRun, "Last Submission: Unknown");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
@@ -210,10 +199,10 @@ TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
     EXPECT_EQ(p.record.desc, QStringList{QString(250, u'd')});
     EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), QStringList{longest});
 
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
     const QString refused = store.save(longest + "x", "http://b.example", r);
     EXPECT_TRUE(refused.contains("247")) << refused.toStdString();
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, TooLongNameWritesNothingInAnEmptyFolder)
@@ -323,9 +312,9 @@ TEST(SiteProfileStore, DeletingUnknownNameLeavesEveryFileAsItWas)
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
     store.save("Shop", "http://a.example", sampleRecord());
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
     store.remove("Typed");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, DeleteTakesLastRunWithTheSection)
@@ -391,7 +380,7 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
         batch.commit();
         EXPECT_EQ(batch.pending(), 0);
     }
-    EXPECT_EQ(snapshot(batched), snapshot(single));
+    EXPECT_EQ(profileFileBytes(batched), profileFileBytes(single));
     EXPECT_EQ(batchLists.names, singleLists.names);
     EXPECT_EQ(batchLists.urls, singleLists.urls);
     EXPECT_EQ(batchRefusals, singleRefusals);
@@ -403,14 +392,14 @@ TEST(ProfileSaveBatch, SavesNotCommittedWriteNothingAndAreForgotten)
     TempBaseDir dir;
     const SiteProfileStore store(dir.base());
     store.save("Shop", "http://a.example", sampleRecord("1"));
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
     ProfileLists lists = store.loadLists();
     {
         ProfileSaveBatch batch(store, lists);
         batch.save("Shop", "http://a.example", sampleRecord("2"));
         batch.save("Other", "http://b.example", sampleRecord("3"));
     }
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
     EXPECT_EQ(store.load("Shop").record.title, "Title 1");
     EXPECT_EQ(store.load("Other").record.title, "None Entered");
     EXPECT_EQ(store.profileForUrl("http://b.example"), "");
