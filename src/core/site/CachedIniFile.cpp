@@ -74,8 +74,9 @@ struct CachedIniFile::Entry {
     }
 
     // Opens the file now at the path and takes its stamp from the open file,
-    // so the stamp belongs to the file that is held.
-    void holdFileAtPath()
+    // so the stamp belongs to the file that is held. A missing file matches
+    // a copy about to be read (it reads as empty), not one just written.
+    void holdFileAtPath(bool missingMatches)
     {
         if (fd >= 0)
             ::close(fd);
@@ -93,7 +94,7 @@ struct CachedIniFile::Entry {
         }
         stamp = FileStamp{};
         // A file that exists but cannot be opened is never taken as current.
-        if (errno != ENOENT)
+        if (errno != ENOENT || !missingMatches)
             current = false;
     }
 };
@@ -151,7 +152,7 @@ CachedIniFile::CachedIniFile(const QString& path)
         m_entry->encodedPath = QFile::encodeName(path);
         // The stamp is taken before the bytes are read: a change in between
         // makes the stamp older than the copy, which only costs a second read.
-        m_entry->holdFileAtPath();
+        m_entry->holdFileAtPath(true);
         m_entry->ini = std::make_unique<IniFile>(path);
     }
     m_ini = m_entry->ini.get();
@@ -175,7 +176,7 @@ void CachedIniFile::save()
     // lost to this copy until the file changes again, as it would be lost to
     // a save that read the file just before.
     m_entry->current = true;
-    m_entry->holdFileAtPath();
+    m_entry->holdFileAtPath(false);
     ++m_entry->saves;
 }
 

@@ -287,10 +287,14 @@ QString foldedName(const QString& name)
     return out;
 }
 
-// The name a section gets when it is written under the given name (one line,
-// cut to what a section line holds), taken from the INI file itself.
+// The name a section gets when it is written under the given name: one line,
+// cut to what a section line holds. A name that is one line and fits is
+// taken as it is; any other is written into a scratch INI file and read
+// back, so the cutting is the file's own.
 QString sectionNameFor(const QString& name)
 {
+    if (name.size() <= IniFile::MaxLine - 2 && !name.contains(u'\r') && !name.contains(u'\n'))
+        return name;
     IniFile probe{QString()};
     probe.writeString(name, QString(), QString());
     return probe.sections().value(0);
@@ -316,7 +320,9 @@ public:
     IniFile& holderOf(const QString& section)
     {
         if (!m_indexed) {
-            for (const QString& s : m_file->sections())
+            const QStringList sections = m_file->sections();
+            m_known.reserve(sections.size() * 2);
+            for (const QString& s : sections)
                 m_known.insert(foldedName(s), -1); // the first of equal names wins, as on lookup
             m_indexed = true;
         }

@@ -351,7 +351,16 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
     };
     const QList<Save> saves = {{"New", "http://new.example", "1"}, {"shop", "http://a.example", "2"},
         {"Second", "http://a.example", "3"}, {"", "http://empty.example", "4"}, {QString(248, u'n'), "http://x", "5"},
-        {"NEW", "http://other.example", "6"}, {"Last", "", "7"}};
+        {"NEW", "http://other.example", "6"}, {"Last", "", "7"},
+        // Names and addresses the files cut: at a line break, and to what a
+        // section line holds, so that two addresses share one section.
+        {"Multi\nline", "http://m.example", "8"}, {"MULTI", "http://long.example/" + QString(300, u'p'), "9"},
+        {"Z", "http://long.example/" + QString(300, u'p') + "/other", "10"},
+        // Letter case beyond ASCII, as the files fold it.
+        {"\u00c4rger \u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3", "http://u.example", "11"},
+        {"\u00e4RGER \u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", "http://u.example", "12"},
+        {QString::fromUtf8("\xf0\x90\x90\x80x"), "http://d.example", "13"},
+        {QString::fromUtf8("\xf0\x90\x90\xa8X"), "http://D.example", "14"}};
     auto prepare = [](const TempBaseDir& dir) {
         const SiteProfileStore store(dir.base());
         store.save("Shop", "http://a.example", sampleRecord("0"));
@@ -376,7 +385,7 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
         ProfileSaveBatch batch(all, batchLists);
         for (const Save& s : saves)
             batchRefusals << batch.save(s.name, s.url, sampleRecord(s.tag));
-        EXPECT_EQ(batch.pending(), 6);
+        EXPECT_EQ(batch.pending(), 13);
         batch.commit();
         EXPECT_EQ(batch.pending(), 0);
     }
