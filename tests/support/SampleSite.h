@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/site/SiteRecord.h"
+#include "support/TestEnv.h"
 
 // A site with every field filled; tag tells sites apart.
 inline SiteRecord sampleRecord(const QString& tag = "1")
@@ -31,4 +32,17 @@ inline SiteRecord asLoaded(SiteRecord r)
 {
     r.desc = QStringList{flattenDescription(r.desc)};
     return r;
+}
+
+// The four profile files under the base folder, store first.
+inline const QStringList ProfileFiles = {"sites/mvzprofiles.mvz", "sites/mvzplist.mvz", "sites/mvzurls.mvz",
+    "sites/mvzurlsrev.mvz"};
+
+// Their bytes, "<missing>" for a file that is not there.
+inline QList<QByteArray> profileFileBytes(const TempBaseDir& dir)
+{
+    QList<QByteArray> out;
+    for (const QString& f : ProfileFiles)
+        out << (dir.exists(f) ? dir.readBytes(f) : QByteArray("<missing>"));
+    return out;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class IniFile;
@@ -21,6 +22,8 @@ void writeSiteRecord(IniFile& ini, const QString& section, const SiteRecord& rec
 SiteRecord readSiteRecord(const IniFile& ini, const QString& section, const SiteRecord& defaults);
 // What a profile loads for the keys it lacks.
 SiteRecord profileLoadDefaults();
+// A record read from a section with the defaults a profile loads.
+SiteRecord readProfileRecord(const IniFile& ini, const QString& section);
 
 // The name and address lists that the profile dialogs hold in memory and
 // write back whole after each save or delete.
@@ -37,9 +40,11 @@ struct LoadedProfile {
 };
 
 // The named site profiles: four files in the sites folder under the base
-// folder. Every operation opens the files it needs, works and writes them
-// back before it returns; nothing is held between operations. File errors
-// are thrown as MorvexError with the platform's text.
+// folder. Every operation works on the files as they are on disk when it
+// starts and has written its changes back when it returns. The two INI files
+// are kept parsed in memory between operations (CachedIniFile) and read again
+// only when something else changed them. File errors are thrown as
+// MorvexError with the platform's text.
 class SiteProfileStore {
 public:
     // Longest profile name Save accepts: the address index names the profile
@@ -91,8 +96,49 @@ public:
 
     static QString lastRunText(const QString& date);
 
+    // The refusal Save gives for a name longer than MaxNameLength.
+    static QString nameTooLongMessage(const QString& name);
+
 private:
+    friend class ProfileSaveBatch;
     void writeLists(const ProfileLists& lists) const;
 
     QString m_folder;
+};
+
+// Several saves in one pass over the four files: each INI file is read (or
+// taken from memory) once, every save is applied in order exactly as a
+// single save applies it, and commit() writes each file once. The files then
+// hold what the same saves made one at a time would have left, in the same
+// order of writing: the folder, the name list, the address list, the store,
+// the index. A single save is a batch of one.
+class ProfileSaveBatch {
+public:
+    // lists are the caller's and grow with every accepted save, as the
+    // dialog's lists do.
+    ProfileSaveBatch(const SiteProfileStore& store, ProfileLists& lists);
+    ~ProfileSaveBatch(); // saves not committed are dropped; no file is written
+    ProfileSaveBatch(const ProfileSaveBatch&) = delete;
+    ProfileSaveBatch& operator=(const ProfileSaveBatch&) = delete;
+
+    // Applies one save in memory. A name longer than MaxNameLength is
+    // refused with its message (and changes nothing); else the empty text.
+    // Throws MorvexError when the store or the index cannot be read.
+    QString save(const QString& name, const QString& fullUrl, const SiteRecord& record);
+
+    // Saves accepted since the last commit.
+    int pending() const { return m_pending; }
+
+    // Writes the files the accepted saves changed; with none, writes nothing.
+    // Throws MorvexError at the first file that cannot be written; the files
+    // before it stay written and the saves are no longer pending.
+    void commit();
+
+private:
+    class BatchedIni;
+    struct Files;
+    const SiteProfileStore& m_store;
+    ProfileLists& m_lists;
+    std::unique_ptr<Files> m_files;
+    int m_pending = 0;
 };

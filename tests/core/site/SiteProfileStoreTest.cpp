@@ -1,5 +1,6 @@
 #include "core/settings/BuiltinSettings.h"
 #include "core/io/Clock.h"
+#include "core/io/ListFile.h"
 #include "core/io/MorvexError.h"
 #include "core/site/SiteProfileStore.h"
 #include "support/TestEnv.h"
@@ -11,17 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QStringList AllFiles = {"sites/mvzprofiles.mvz", "sites/mvzplist.mvz", "sites/mvzurls.mvz",
-    "sites/mvzurlsrev.mvz"};
-
-QList<QByteArray> snapshot(const TempBaseDir& dir)
-{
-    QList<QByteArray> out;
-    for (const QString& f : AllFiles)
-        out << (dir.exists(f) ? dir.readBytes(f) : QByteArray("<missing>"));
-    return out;
-}
 
 class ClockAt {
 public:
@@ -52,14 +42,14 @@ TEST(SiteProfileStore, LoadGivesRecordFullUrlAndUnknownLastRun)
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
     store.save("My Shop", "https://www.shop1.example", sampleRecord());
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
 
     const LoadedProfile p = store.load("my shop");
     EXPECT_EQ(p.record, asLoaded(sampleRecord()));
     EXPECT_EQ(p.record.desc, QStringList{"a b c "});
     EXPECT_EQ(p.fullUrl, "https://www.shop1.example");
     EXPECT_EQ(p.lastRun, "Last Submission: Unknown");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, ShopAndShopShareOneRecordButAreTwoListEntries)
@@ -176,7 +166,7 @@ TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
     store.save("Shop", "http://a.example", sampleRecord());
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
 
     const LoadedProfile p = store.load("Nothing");
     SiteRecord defaults;
@@ -190,7 +180,7 @@ TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
     EXPECT_EQ(p.record, defaults);
     EXPECT_EQ(p.fullUrl, "");
     EXPECT_EQ(p.lastRun, "Last Submission: Unknown");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
@@ -209,10 +199,10 @@ TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
     EXPECT_EQ(p.record.desc, QStringList{QString(250, u'd')});
     EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), QStringList{longest});
 
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
     const QString refused = store.save(longest + "x", "http://b.example", r);
     EXPECT_TRUE(refused.contains("247")) << refused.toStdString();
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, TooLongNameWritesNothingInAnEmptyFolder)
@@ -322,9 +312,9 @@ TEST(SiteProfileStore, DeletingUnknownNameLeavesEveryFileAsItWas)
     TempBaseDir dir;
     SiteProfileStore store(dir.base());
     store.save("Shop", "http://a.example", sampleRecord());
-    const QList<QByteArray> before = snapshot(dir);
+    const QList<QByteArray> before = profileFileBytes(dir);
     store.remove("Typed");
-    EXPECT_EQ(snapshot(dir), before);
+    EXPECT_EQ(profileFileBytes(dir), before);
 }
 
 TEST(SiteProfileStore, DeleteTakesLastRunWithTheSection)
@@ -350,6 +340,91 @@ TEST(SiteProfileStore, UnwritableFolderRaisesThePlatformError)
         EXPECT_TRUE(e.message().startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz")))
             << e.message().toStdString();
     }
+}
+
+// The saves of a batch import, made one at a time and in one pass, starting
+// from a store that already holds stamped and case-variant profiles.
+TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
+{
+    struct Save {
+        QString name, url, tag;
+    };
+    const QList<Save> saves = {{"New", "http://new.example", "1"}, {"shop", "http://a.example", "2"},
+        {"Second", "http://a.example", "3"}, {"", "http://empty.example", "4"}, {QString(248, u'n'), "http://x", "5"},
+        {"NEW", "http://other.example", "6"}, {"Last", "", "7"},
+        // Names and addresses the files cut: at a line break, and to what a
+        // section line holds, so that two addresses share one section.
+        {"Multi\nline", "http://m.example", "8"}, {"MULTI", "http://long.example/" + QString(300, u'p'), "9"},
+        {"Z", "http://long.example/" + QString(300, u'p') + "/other", "10"},
+        // Letter case beyond ASCII, as the files fold it.
+        {"\u00c4rger \u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3", "http://u.example", "11"},
+        {"\u00e4RGER \u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", "http://u.example", "12"},
+        {QString::fromUtf8("\xf0\x90\x90\x80x"), "http://d.example", "13"},
+        {QString::fromUtf8("\xf0\x90\x90\xa8X"), "http://D.example", "14"}};
+    auto prepare = [](const TempBaseDir& dir) {
+        const SiteProfileStore store(dir.base());
+        store.save("Shop", "http://a.example", sampleRecord("0"));
+        store.save("Old", "http://old.example", sampleRecord("0"));
+        store.stampLastRun("Shop");
+    };
+
+    TempBaseDir single;
+    prepare(single);
+    const SiteProfileStore one(single.base());
+    ProfileLists singleLists = one.loadLists();
+    QStringList singleRefusals;
+    for (const Save& s : saves)
+        singleRefusals << one.save(s.name, s.url, sampleRecord(s.tag), singleLists);
+
+    TempBaseDir batched;
+    prepare(batched);
+    const SiteProfileStore all(batched.base());
+    ProfileLists batchLists = all.loadLists();
+    QStringList batchRefusals;
+    {
+        ProfileSaveBatch batch(all, batchLists);
+        for (const Save& s : saves)
+            batchRefusals << batch.save(s.name, s.url, sampleRecord(s.tag));
+        EXPECT_EQ(batch.pending(), 13);
+        batch.commit();
+        EXPECT_EQ(batch.pending(), 0);
+    }
+    EXPECT_EQ(profileFileBytes(batched), profileFileBytes(single));
+    EXPECT_EQ(batchLists.names, singleLists.names);
+    EXPECT_EQ(batchLists.urls, singleLists.urls);
+    EXPECT_EQ(batchRefusals, singleRefusals);
+    EXPECT_FALSE(batchRefusals[4].isEmpty());
+}
+
+TEST(ProfileSaveBatch, SavesNotCommittedWriteNothingAndAreForgotten)
+{
+    TempBaseDir dir;
+    const SiteProfileStore store(dir.base());
+    store.save("Shop", "http://a.example", sampleRecord("1"));
+    const QList<QByteArray> before = profileFileBytes(dir);
+    ProfileLists lists = store.loadLists();
+    {
+        ProfileSaveBatch batch(store, lists);
+        batch.save("Shop", "http://a.example", sampleRecord("2"));
+        batch.save("Other", "http://b.example", sampleRecord("3"));
+    }
+    EXPECT_EQ(profileFileBytes(dir), before);
+    EXPECT_EQ(store.load("Shop").record.title, "Title 1");
+    EXPECT_EQ(store.load("Other").record.title, "None Entered");
+    EXPECT_EQ(store.profileForUrl("http://b.example"), "");
+}
+
+TEST(SiteProfileStore, ListItemsAreWrittenUpToTheirFirstLineBreakAsListFilesAre)
+{
+    TempBaseDir dir;
+    const SiteProfileStore store(dir.base());
+    ProfileLists lists{{"a\r\nb", "c\nd", "e\rf", "", "\u00e9\u2615"}, {"http://x.example/\u00e4"}};
+    store.save("Shop", "http://a.example", sampleRecord(), lists);
+    ListFile::save(dir.path("names.expected"), lists.names);
+    ListFile::save(dir.path("urls.expected"), lists.urls);
+    EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), dir.readBytes("names.expected"));
+    EXPECT_EQ(dir.readBytes("sites/mvzurls.mvz"), dir.readBytes("urls.expected"));
+    EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), QByteArray("a\r\nc\r\ne\r\n\r\n\xc3\xa9\xe2\x98\x95\r\nShop\r\n"));
 }
 
 TEST(IsListed, ComparesExactly)

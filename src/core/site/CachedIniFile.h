@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/io/IniFile.h"
+
+#include <QString>
+#include <memory>
+
+// An INI record file parsed once and kept in memory, process-wide, for as
+// long as the file on disk is the one that was parsed or last written through
+// it. A profile store of tens of megabytes is then read from disk only when
+// something else changed it, and a save costs one serialisation and one
+// atomic write.
+//
+// "The same file" means the same device and inode, the same size and the same
+// modification and change times to the nanosecond. An atomic rewrite, from
+// this process through another path or from another process, always makes a
+// new inode; the kept file is held open, so its inode cannot be handed to a
+// later file either, and a replacement is seen even within one tick of a
+// coarse file-system clock. An edit in place is seen by its times and size.
+//
+// Use: construct one for a path (which gives the kept copy when it is still
+// current, else reads the file), read and change it, save(). Destroyed with
+// changes that were not saved, or after a failed save, the copy is thrown
+// away, so the next use reads the file again. While one is in use its copy is
+// out of the cache: a second use of the same path at the same time reads its
+// own copy, so threads never share one.
+class CachedIniFile {
+public:
+    explicit CachedIniFile(const QString& path); // throws MorvexError like IniFile
+    ~CachedIniFile();
+    CachedIniFile(const CachedIniFile&) = delete;
+    CachedIniFile& operator=(const CachedIniFile&) = delete;
+
+    IniFile& operator*() { return *m_ini; }
+    IniFile* operator->() { return m_ini; }
+    const IniFile& operator*() const { return *m_ini; }
+    const IniFile* operator->() const { return m_ini; }
+
+    // Writes the file when it changed (IniFile::save) and keeps the copy as
+    // the current one for the file just written. Throws MorvexError.
+    void save();
+
+    // Whether this use got the kept copy instead of reading the file.
+    bool fromCache() const { return m_fromCache; }
+
+    // Forgets every kept file and closes them.
+    static void clear();
+
+    struct Entry; // what the cache keeps for one path
+
+private:
+    std::unique_ptr<Entry> m_entry;
+    IniFile* m_ini = nullptr;
+    bool m_fromCache = false;
+};

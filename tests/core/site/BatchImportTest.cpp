@@ -1,0 +1,203 @@
+#include "core/site/BatchImport.h"
+#include "core/site/SiteProfileStore.h"
+#include "support/SampleSite.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A batch file holding every field of sampleRecord(tag), keys in capitals as
+// other programs write them.
+QStringList batchLines(const QString& profile, const QString& tag)
+{
+    const SiteRecord r = sampleRecord(tag);
+    QStringList lines = {"[Morvex Profile]"};
+    if (!profile.isNull())
+        lines << "PROFILE=" + profile;
+    lines << "FORWARD=" + r.forward << "URL=" + r.url << "TITLE=" + r.title << "DESC=" + flattenDescription(r.desc)
+          << "CATEGORY=" + r.category;
+    for (size_t i = 0; i < r.keys.size(); ++i)
+        lines << QString("KEY%1=%2").arg(i + 1).arg(r.keys[i]);
+    lines << "NAME=" + r.name << "COMPANY=" + r.company << "CITY=" + r.city << "COUNTRY=" + r.country
+          << "EMAIL=" + r.email << "ADDRESS=" + r.address << "STATE=" + r.state << "ZIP=" + r.zip
+          << "PHONE=" + r.phone << "FAX=" + r.fax;
+    return lines;
+}
+
+SiteRecord loadDefaults(const QString& email)
+{
+    SiteRecord d;
+    d.title = d.company = d.city = d.country = d.address = "None Entered";
+    d.desc = QStringList{"None Entered"};
+    d.category = "Miscellaneous";
+    d.email = email;
+    d.state = "NA";
+    d.zip = "00000";
+    d.phone = d.fax = "000-000-0000";
+    return d;
+}
+
+TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
+{
+    TempBaseDir dir;
+    putSetting("PlaceholderEmail", "nobody@placeholder.example");
+    const BatchImport import(dir.base());
+
+    dir.writeLines("batch/full.txt", {"ignored=before any section", "[morvex PROFILE]", "profile=Shop",
+        "forward=https://", "url=www.shop1.example", "title=Title 1", "desc=a b c ", "category=Shopping",
+        "key1=k1", "Key18=k18", "name=Ann", "email="});
+    SiteRecord expected = loadDefaults("");
+    expected.forward = "https://";
+    expected.url = "www.shop1.example";
+    expected.title = "Title 1";
+    expected.desc = {"a b c "};
+    expected.category = "Shopping";
+    expected.keys[0] = "k1";
+    expected.keys[17] = "k18";
+    expected.name = "Ann";
+    EXPECT_EQ(import.readFile("full.txt"), (BatchSite{"full.txt", "Shop", expected}));
+
+    // No section, a vanished file and a name that is not a file name all
+    // read as every default without a profile.
+    dir.writeLines("batch/other.ini", {"[Other]", "PROFILE=X", "TITLE=T"});
+    for (const QString& name : {"other.ini", "gone.txt", "../batch/full.txt"})
+        EXPECT_EQ(import.readFile(name), (BatchSite{name, "", loadDefaults("nobody@placeholder.example")}))
+            << name.toStdString();
+}
+
+TEST(BatchImport, ListsTheFolderFilesInNameOrderAndNeverMakesTheFolder)
+{
+    TempBaseDir dir;
+    const BatchImport import(dir.base());
+    EXPECT_EQ(import.fileNames(), QStringList());
+    EXPECT_FALSE(dir.exists("batch"));
+
+    for (const QString& f : {"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt"})
+        dir.writeLines("batch/" + f, {"[Morvex Profile]"});
+    EXPECT_EQ(import.fileNames(), (QStringList{"A.txt", "b.txt", "c"}));
+}
+
+// The edge cases of an import: two files with one profile name, a file
+// without PROFILE, a profile without an address, a name too long, a file
+// that vanished. The profile files must hold what one save per file leaves.
+TEST(BatchImport, ImportSavesInOnePassWhatOneSavePerFileWouldSave)
+{
+    const QString tooLong = QString(130, QChar(0xD83D)).replace(QChar(0xD83D), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    struct File {
+        QString name, profile, tag;
+    };
+    const QList<File> files = {{"1.txt", "Shop", "1"}, {"2.txt", QString(), "2"}, {"3.txt", "shop", "3"},
+        {"4.txt", "Other", "4"}, {"5.txt", tooLong, "5"}, {"6.txt", "Bare", ""}};
+
+    TempBaseDir viaImport;
+    for (const File& f : files) {
+        QStringList lines = batchLines(f.profile, f.tag);
+        if (f.tag.isEmpty())
+            lines = {"[Morvex Profile]", "PROFILE=" + f.profile};
+        viaImport.writeLines("batch/" + f.name, lines);
+    }
+    const SiteProfileStore before(viaImport.base());
+    before.save("Earlier", "https://www.shop1.example", sampleRecord("0"));
+    const QStringList selected = {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "gone.txt", "6.txt"};
+    const ImportOutcome out = BatchImport(viaImport.base()).importFiles(selected);
+
+    TempBaseDir viaSaves;
+    const SiteProfileStore store(viaSaves.base());
+    store.save("Earlier", "https://www.shop1.example", sampleRecord("0"));
+    ProfileLists lists = store.loadLists();
+    const BatchImport reader(viaImport.base());
+    QStringList refusals;
+    for (const QString& name : selected) {
+        const BatchSite site = reader.readFile(name);
+        if (!site.profile.isEmpty()) {
+            const QString refusal = store.save(site.profile, site.record.fullUrl(), site.record, lists);
+            if (!refusal.isEmpty())
+                refusals << refusal;
+        }
+    }
+
+    EXPECT_EQ(out.error, "");
+    EXPECT_EQ(profileFileBytes(viaImport), profileFileBytes(viaSaves));
+    EXPECT_EQ(viaImport.readLines("sites/mvzplist.mvz"), (QStringList{"Earlier", "Shop", "shop", "Other", "Bare"}));
+    EXPECT_EQ(out.saved, (QStringList{"1.txt", "3.txt", "4.txt", "6.txt"}));
+    EXPECT_EQ(out.queued, (QStringList{"https://www.shop1.example", "https://www.shop3.example",
+                              "https://www.shop4.example", ""}));
+    ASSERT_EQ(out.refusals.size(), 1);
+    EXPECT_EQ(out.refusals, refusals);
+    ASSERT_TRUE(out.lastRead.has_value());
+    EXPECT_EQ(out.lastRead->fileName, "6.txt");
+    EXPECT_EQ(out.lastRead->profile, "Bare");
+    // The later of two files with one name wins; the run finds it by address.
+    // The description comes in as the memo's one line, and Save adds its blank.
+    SiteRecord expected = asLoaded(sampleRecord("3"));
+    expected.desc = QStringList{"a b c  "};
+    EXPECT_EQ(before.load("Shop").record, expected);
+    EXPECT_EQ(before.profileForUrl("https://www.shop3.example"), "shop");
+}
+
+TEST(BatchImport, ErrorStopsTheImportAfterSavingTheProfilesReadBeforeIt)
+{
+    TempBaseDir dir;
+    dir.writeLines("batch/a.txt", batchLines("A", "1"));
+    dir.writeLines("batch/b.txt/inside", {"a folder where a file was listed"});
+    dir.writeLines("batch/c.txt", batchLines("C", "3"));
+    const ImportOutcome out = BatchImport(dir.base()).importFiles({"a.txt", "b.txt", "c.txt"});
+
+    EXPECT_TRUE(out.error.contains(dir.path("batch/b.txt"))) << out.error.toStdString();
+    EXPECT_EQ(out.saved, QStringList{"a.txt"});
+    EXPECT_EQ(out.queued, QStringList());
+    ASSERT_TRUE(out.lastRead.has_value());
+    EXPECT_EQ(out.lastRead->fileName, "a.txt");
+
+    TempBaseDir single;
+    SiteProfileStore(single.base()).save("A", "https://www.shop1.example", asLoaded(sampleRecord("1")));
+    EXPECT_EQ(profileFileBytes(dir), profileFileBytes(single));
+}
+
+TEST(BatchImport, FailedWriteIsReportedAndNothingCountsAsSaved)
+{
+    TempBaseDir dir;
+    dir.writeLines("batch/a.txt", batchLines("A", "1"));
+    dir.writeLines("sites", {"a file where the folder should be"});
+    const ImportOutcome out = BatchImport(dir.base()).importFiles({"a.txt"});
+    EXPECT_TRUE(out.error.startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz")))
+        << out.error.toStdString();
+    EXPECT_EQ(out.saved, QStringList());
+    EXPECT_EQ(out.queued, QStringList());
+}
+
+TEST(BatchImport, NothingSelectedOrNoProfileNamedWritesNothing)
+{
+    TempBaseDir dir;
+    dir.writeLines("batch/a.txt", batchLines(QString(), "1"));
+    const BatchImport import(dir.base());
+    EXPECT_FALSE(import.importFiles({}).lastRead.has_value());
+    const ImportOutcome out = import.importFiles({"a.txt"});
+    EXPECT_EQ(out.lastRead->record, asLoaded(sampleRecord("1")));
+    EXPECT_EQ(out.queued, QStringList());
+    EXPECT_FALSE(dir.exists("sites"));
+}
+
+TEST(BatchImport, DeleteRemovesSelectedFilesAndSaysWhichStayed)
+{
+    TempBaseDir dir;
+    for (const QString& f : {"a.txt", "b.txt", "keep.txt", "sub/inner.txt"})
+        dir.writeLines("batch/" + f, {"x"});
+    dir.writeLines("outside.txt", {"x"});
+    const BatchImport import(dir.base());
+
+    DeleteOutcome out = import.deleteFiles({"a.txt", "gone.txt", "b.txt", "../outside.txt"});
+    EXPECT_EQ(out.remaining, QStringList{"keep.txt"});
+    EXPECT_EQ(out.notDeleted, QStringList());
+    EXPECT_EQ(out.message, "Files Deleted");
+    EXPECT_TRUE(dir.exists("outside.txt"));
+    EXPECT_EQ(import.deleteFiles({}).message, "Files Deleted");
+
+    out = import.deleteFiles({"sub", "keep.txt"});
+    EXPECT_EQ(out.notDeleted, QStringList{"sub"});
+    EXPECT_EQ(out.message, "These files could not be deleted:\nsub");
+    EXPECT_EQ(out.remaining, QStringList());
+}
+
+} // namespace
