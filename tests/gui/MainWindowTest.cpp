@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "core/io/TextFile.h"
 #include "gui/HelpTopics.h"
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/widgets/LampWidget.h"
@@ -18,6 +19,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -92,6 +95,25 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndTheCatalogue)
     EXPECT_EQ(w.workspace().baseDir(), dir.base());
     EXPECT_TRUE(options().firstTime());
     EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
+}
+
+TEST_F(MainWindow, StartUpRemovesWhatSavesCutShortLeftBehind)
+{
+    writeCatalogue();
+    // A process that has ended left its temporaries; a live one's stay.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QString ended = TextFile::temporaryName(child, 0);
+    const QString live = TextFile::temporaryName(::getpid(), 0);
+    for (const QString& folder : {QString(), QStringLiteral("sites/"), QStringLiteral("data/")})
+        dir.writeBytes(folder + ended, "half a store");
+    dir.writeBytes("sites/" + live, "being written");
+    open();
+    for (const QString& folder : {QString(), QStringLiteral("sites/"), QStringLiteral("data/")})
+        EXPECT_FALSE(dir.exists(folder + ended)) << folder.toStdString();
+    EXPECT_TRUE(dir.exists("sites/" + live));
 }
 
 TEST_F(MainWindow, MissingCategoryFileEndsStartUpWithItsMessage)

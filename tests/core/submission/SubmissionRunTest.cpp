@@ -2,6 +2,7 @@
 // host that stands in for the person, and the signals a window would show.
 #include "core/catalogue/EngineSelection.h"
 #include "core/io/Clock.h"
+#include "core/net/HttpClient.h"
 #include "core/settings/Options.h"
 #include "core/site/CurrentSite.h"
 #include "core/site/SiteProfileStore.h"
@@ -224,6 +225,53 @@ TEST_F(SubmissionRunCore, CancelAbortsTheRequestAndTakesTheCancelledEnd)
     EXPECT_EQ(statuses.last(), "Cancelled");
     EXPECT_EQ(host.told.last(), "Current submission run is being cancelled.  This may take a moment.");
     EXPECT_FALSE(run.isRunning());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SubmissionRunCore, AnAcceptedAnswerCutShortIsStillASuccess)
+{
+    // The status line said 200; what happens to the body after it cannot
+    // undo the engine's acceptance.
+    ScriptedReply shortBody = ScriptedReply::withStatus("200 OK", "part of the page");
+    shortBody.contentLength = 100000;
+    server.script(shortBody);
+    server.script(ScriptedReply::resetAfter("200 OK", {"the page begins"}, 0));
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(run.succeeded(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_TRUE(run.failed().isEmpty());
+}
+
+TEST_F(SubmissionRunCore, TheBodyIsKeptOnlyWhileTracedAndTheTraceStopsAtTheClientsLimit)
+{
+    const QByteArray piece(64 * 1024, 'x');
+    server.setDefaultReply(ScriptedReply::endlessBody(piece));
+    options.setText(Options::Key::TimeOut, "1");
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    bool keptWhileUntraced = true;
+    QObject::connect(&run.httpClient(), &HttpClient::startTransfer,
+        [&] { keptWhileUntraced = run.httpClient().keepBody(); });
+    run.start();
+    EXPECT_FALSE(keptWhileUntraced);
+
+    run.setTracing(true);
+    qint64 traced = 0;
+    int cuts = 0;
+    QObject::connect(&run, &SubmissionRun::answerReceived, [&](const QByteArray& p) {
+        EXPECT_EQ(cuts, 0) << "a piece passed on after the cut";
+        traced += p.size();
+    });
+    QObject::connect(&run, &SubmissionRun::answerCut, [&] { ++cuts; });
+    run.start();
+    EXPECT_TRUE(run.httpClient().keepBody());
+    EXPECT_EQ(cuts, 1);
+    EXPECT_GT(traced, HttpClient::BodyLimit / 2);
+    EXPECT_LE(traced, HttpClient::BodyLimit);
 }
 
 } // namespace
