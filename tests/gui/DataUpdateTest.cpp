@@ -27,7 +27,6 @@ protected:
         writeCatalogue({"Arts"}, {"Yahoo", "Lycos", "excite"});
         dir.writeLines("data/custeng.mvz", {"My Engine"});
         open();
-        services.dialogTitles.clear(); // the first-use offer of a fresh start
         services.messages.clear();
     }
 

@@ -25,7 +25,6 @@ protected:
         writeCatalogue();
         MainWindow& w = open();
         services.messages.clear();
-        services.dialogTitles.clear(); // the first-use offer of a fresh start
         return w;
     }
 

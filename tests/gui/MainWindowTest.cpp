@@ -383,7 +383,6 @@ TEST_F(MainWindow, SiteButtonsRefuseWithoutAddressOrStore)
 {
     writeCatalogue();
     open();
-    services.dialogTitles.clear(); // the first-use offer of a fresh start
     ui<QComboBox>("schemeBox")->setEditText("https://");
     ui<QLineEdit>("webPageEdit")->clear();
     ui<QPushButton>("saveSiteButton")->click();
@@ -478,7 +477,6 @@ TEST_F(MainWindow, AboutBoxShowsModallyAndOpensTheMakersSite)
 {
     writeCatalogue();
     open();
-    services.dialogTitles.clear(); // the first-use offer of a fresh start
     services.dialogHandlers.push_back([&](QDialog* d) {
         auto* about = qobject_cast<AboutDialog*>(d);
         EXPECT_NE(about, nullptr);

@@ -116,7 +116,7 @@ TEST_F(FirstUse, FirstStartOffersTheSignUpAndPostsIt)
     dir.writeLines("data/custeng.mvz", {"Custom"});
     open();
 
-    EXPECT_EQ(services.dialogTitles, QStringList{"First Time Use"});
+    EXPECT_EQ(startUpDialogTitles, QStringList{"First Time Use"});
     EXPECT_TRUE(engineListBeforeCustomEngines);
     EXPECT_EQ(engines().available(), (QStringList{"Custom", "excite", "Lycos", "Yahoo"})) << "start-up went on";
     ASSERT_EQ(server.requestCount(), 1);
@@ -140,7 +140,7 @@ TEST_F(FirstUse, ClosingTheOfferSendsNothing)
         EXPECT_FALSE(d.isVisible());
     });
     open();
-    EXPECT_EQ(services.dialogTitles, QStringList{"First Time Use"});
+    EXPECT_EQ(startUpDialogTitles, QStringList{"First Time Use"});
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(engines().available().size(), 3);
@@ -161,9 +161,8 @@ TEST_F(FirstUse, NoOfferWhenTheFlagIsOffOrWasNotRead)
         clearSettings();
         putSetting("SignUpHost", "127.0.0.1:" + QString::number(server.port()));
         putSetting(c.setting, c.value);
-        services.dialogTitles.clear();
         open();
-        EXPECT_TRUE(services.dialogTitles.isEmpty()) << services.dialogTitles.join('|').toStdString();
+        EXPECT_TRUE(startUpDialogTitles.isEmpty()) << startUpDialogTitles.join('|').toStdString();
         window.reset();
     }
     EXPECT_EQ(server.requestCount(), 0);

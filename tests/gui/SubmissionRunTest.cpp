@@ -33,7 +33,6 @@ protected:
     {
         writeCatalogue({"Arts", "Business"}, {"Alpha", "Beta", "Gamma"});
         open();
-        services.dialogTitles.clear(); // the first-use offer of a fresh start
         SiteRecord shop = site().record();
         shop.forward = "http://";
         shop.url = "www.shop.example";
