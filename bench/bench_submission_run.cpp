@@ -29,6 +29,7 @@ class SilentServices : public QtUiServices {
 public:
     void showMessage(QWidget*, const QString&) override {}
     void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+    int execDialog(QDialog*) override { return QDialog::Rejected; } // the first-use offer must not wait for anyone
 };
 
 void writeFile(const QString& path, const QByteArray& bytes)

@@ -3,9 +3,11 @@
 #include "core/workspace/Workspace.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 class CurrentSite;
+class DataUpdateDialog;
 class EngineSelection;
 class EnginesPage;
 class Options;
@@ -50,6 +52,12 @@ private:
     void showAbout();
     void openDataUpdate();
     void openFirstUseDialog();
+    // Available Engines from the engine index; false when the index is missing.
+    bool loadEngineIndex();
+    // The custom engines added to Available Engines, each at its place.
+    void addCustomEngines();
+    // Available Engines afresh from the data files, as start-up loads them.
+    void reloadAvailableEngines();
 
     Workspace m_workspace;
     Options* m_options;
@@ -76,4 +84,6 @@ private:
     bool m_programSwitch = false;
     bool m_tabsEntered = false;
     bool m_closeAfterRun = false;
+    QPointer<DataUpdateDialog> m_dataUpdateDialog; // while it is open
+    bool m_closeAfterUpdate = false;
 };

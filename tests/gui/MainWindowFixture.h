@@ -26,9 +26,13 @@ protected:
         dir.writeLines("data/mvversion.mvz", {"[VERSION]", "version=2.35"});
     }
 
+    // Start-up's own modal dialogs (the first-use offer of a fresh start) are
+    // kept apart from those the test's actions open.
     MainWindow& open()
     {
         window = std::make_unique<MainWindow>();
+        startUpDialogTitles = services.dialogTitles;
+        services.dialogTitles.clear();
         return *window;
     }
 
@@ -65,4 +69,5 @@ protected:
     TempBaseDir dir;
     ScriptedServices services;
     std::unique_ptr<MainWindow> window;
+    QStringList startUpDialogTitles;
 };
