@@ -13,6 +13,7 @@ class OptionsPage;
 class PageBuilderPage;
 class QAction;
 class QTabWidget;
+class RankingCheck;
 class RankingPage;
 class SearchPage;
 class SiteDataPage;
@@ -50,6 +51,8 @@ private:
     void showAbout();
     void openDataUpdate();
     void openFirstUseDialog();
+    // A close waiting for the long operations to stop closes once they have.
+    void closeWhenStopped();
 
     Workspace m_workspace;
     Options* m_options;
@@ -66,6 +69,7 @@ private:
     RankingPage* m_rankingPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
     SubmissionRun* m_run = nullptr;
+    RankingCheck* m_rankingCheck = nullptr;
 
     // What start-up actually read, so shutdown writes back nothing else.
     QStringList m_settingsRead;
