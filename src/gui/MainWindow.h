@@ -45,14 +45,14 @@ private:
     void start();
     // Saves what start-up loaded; gives back whether the window may close.
     bool shutdown();
+    // A close waiting for the long operations to stop closes once they have.
+    void closeWhenStopped();
     void onTabChanged();
     void onTabsEntered();
     void focusChanged(QWidget* old, QWidget* now);
     void showAbout();
     void openDataUpdate();
     void openFirstUseDialog();
-    // A close waiting for the long operations to stop closes once they have.
-    void closeWhenStopped();
 
     Workspace m_workspace;
     Options* m_options;
