@@ -73,11 +73,11 @@ protected:
     }
     QStringList targets() const { return requestTargets(server); }
 
-    QCheckBox* box(E e) const { return ui<QCheckBox>(("rank" + nameOf(e) + "Box").toLatin1().constData()); }
-    LampWidget* lamp(E e) const { return ui<LampWidget>(("rank" + nameOf(e) + "Lamp").toLatin1().constData()); }
+    QCheckBox* box(E e) const { return ui<QCheckBox>(("ranking" + nameOf(e) + "Box").toLatin1().constData()); }
+    LampWidget* lamp(E e) const { return ui<LampWidget>(("ranking" + nameOf(e) + "Lamp").toLatin1().constData()); }
     SevenSegmentCounter* digits(E e) const
     {
-        return ui<SevenSegmentCounter>(("rank" + nameOf(e) + "Position").toLatin1().constData());
+        return ui<SevenSegmentCounter>(("ranking" + nameOf(e) + "Position").toLatin1().constData());
     }
     RankingCheck& check() const { return *find<RankingCheck>(window.get(), "rankingCheck"); }
     RankingPage& rankingPage() const { return *ui<RankingPage>("rankingPage"); }
@@ -453,12 +453,12 @@ TEST_F(Ranking, ControlsCarryTheirCaptionsHintsNamesAndHelpTopic)
         {"rankTextReportButton", "TEXT Report", "Generate a status report in ASCII Text", "TEXT Report"},
         {"rankHtmlReportButton", "HTML Report", "Generate a status report in HTML", "HTML Report"},
         {"searchInformationButton", "Search Information", "", "Search Information"},
-        {"rankInfoSeekBox", "Check Infoseek", "", "Check Infoseek"},
-        {"rankAOLNetFindBox", "Check AOL Net Find", "", "Check AOL Net Find"},
-        {"rankWebCrawlerBox", "Check Web Crawler", "", "Check Web Crawler"},
-        {"rankHotBotPosition", "", "Your Website's position on the search engine with the search you perform",
+        {"rankingInfoSeekBox", "Check Infoseek", "", "Check Infoseek"},
+        {"rankingAOLNetFindBox", "Check AOL Net Find", "", "Check AOL Net Find"},
+        {"rankingWebCrawlerBox", "Check Web Crawler", "", "Check Web Crawler"},
+        {"rankingHotBotPosition", "", "Your Website's position on the search engine with the search you perform",
          "Hot Bot position"},
-        {"rankAltaVistaLamp", "", "", "Alta Vista lamp"},
+        {"rankingAltaVistaLamp", "", "", "Alta Vista lamp"},
     };
     for (const auto& r : rows) {
         QWidget* w = ui(r.control);

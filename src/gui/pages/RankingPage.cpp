@@ -47,10 +47,10 @@ QString engineName(RankEngine engine)
     return caption.remove(QStringLiteral("Check "));
 }
 
-// A name for code from the engine's setting name: "rankInfoSeekBox".
+// A name for code from the engine's setting name: "rankingInfoSeekBox".
 QString rowObjectName(RankEngine engine, const char* what)
 {
-    return QStringLiteral("rank") + RankEngines::info(engine).settingName.toString() + QLatin1String(what);
+    return QStringLiteral("ranking") + RankEngines::info(engine).settingName.toString() + QLatin1String(what);
 }
 
 } // namespace
