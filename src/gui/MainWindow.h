@@ -15,6 +15,7 @@ class OptionsPage;
 class PageBuilderPage;
 class QAction;
 class QTabWidget;
+class RankingCheck;
 class RankingPage;
 class SearchPage;
 class SiteDataPage;
@@ -46,6 +47,8 @@ private:
     void start();
     // Saves what start-up loaded; gives back whether the window may close.
     bool shutdown();
+    // A close waiting for the long operations to stop closes once they have.
+    void closeWhenStopped();
     void onTabChanged();
     void onTabsEntered();
     void focusChanged(QWidget* old, QWidget* now);
@@ -74,6 +77,7 @@ private:
     RankingPage* m_rankingPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
     SubmissionRun* m_run = nullptr;
+    RankingCheck* m_rankingCheck = nullptr;
 
     // What start-up actually read, so shutdown writes back nothing else.
     QStringList m_settingsRead;

@@ -12,6 +12,7 @@
 #include "gui/widgets/LinesEdit.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/SortedListWidget.h"
+#include "support/RequestWatch.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QApplication>
@@ -77,25 +78,10 @@ protected:
     // Runs a step a little after the request has reached the server.
     void whenRequestArrives(int count, std::function<void()> step)
     {
-        auto* timer = new QTimer(window.get());
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer, count, step] {
-            if (server.requestCount() >= count) {
-                timer->stop();
-                timer->deleteLater();
-                step();
-            }
-        });
-        timer->start();
+        ::whenRequestArrives(server, window.get(), count, std::move(step));
     }
 
-    QStringList paths() const
-    {
-        QStringList out;
-        for (const RecordedRequest& r : server.requests())
-            out << QString::fromLatin1(r.target);
-        return out;
-    }
+    QStringList paths() const { return requestTargets(server); }
 
     QStringList logLines() const { return dir.readLines("error.log"); }
 

@@ -1,7 +1,6 @@
 #include "gui/pages/SubmitPage.h"
 
 #include "core/catalogue/EngineSelection.h"
-#include "core/io/ListFile.h"
 #include "core/settings/Options.h"
 #include "core/site/CurrentSite.h"
 #include "core/site/SiteQueue.h"
@@ -16,6 +15,7 @@
 #include "gui/dialogs/SavedListDialog.h"
 #include "gui/widgets/FormHelpers.h"
 #include "gui/widgets/SevenSegmentCounter.h"
+#include "gui/widgets/SiteChoices.h"
 #include "gui/widgets/SortedListWidget.h"
 
 #include <QApplication>
@@ -289,13 +289,7 @@ void SubmitPage::onEntered()
 
 void SubmitPage::refillSiteBox()
 {
-    const QString urls = m_workspace.savedUrlsFile();
-    if (!QFileInfo::exists(urls))
-        return;
-    const QString keep = m_siteBox->currentText();
-    m_siteBox->clear();
-    m_siteBox->addItems(ListFile::load(urls));
-    m_siteBox->setEditText(keep);
+    SiteChoices::refill(m_siteBox, m_workspace);
 }
 
 void SubmitPage::addSite()

@@ -1,0 +1,7 @@
+#include "gui/widgets/DropDownComboBox.h"
+
+void DropDownComboBox::showPopup()
+{
+    emit aboutToDropDown();
+    QComboBox::showPopup();
+}

@@ -1,0 +1,26 @@
+#include "gui/widgets/SiteChoices.h"
+
+#include "core/catalogue/EngineSelection.h"
+#include "core/io/ListFile.h"
+#include "core/workspace/Workspace.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+
+namespace SiteChoices {
+
+void refill(QComboBox* box, const Workspace& workspace, Order order)
+{
+    const QString urls = workspace.savedUrlsFile();
+    if (!QFileInfo::exists(urls))
+        return;
+    QStringList lines = ListFile::load(urls);
+    if (order == Order::Sorted)
+        lines = EngineSelection::sortedList(std::move(lines));
+    const QString keep = box->currentText();
+    box->clear();
+    box->addItems(lines);
+    box->setEditText(keep);
+}
+
+} // namespace SiteChoices
