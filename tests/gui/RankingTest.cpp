@@ -346,7 +346,10 @@ TEST_F(RankingReports, EmailReportHandsOverTheRankingAsItStands)
         EXPECT_EQ(asked[0].rows[i].ticked, want.rows[i].ticked) << nameOf(e).toStdString();
         EXPECT_EQ(asked[0].rows[i].position, want.rows[i].position) << nameOf(e).toStdString();
     }
-    EXPECT_TRUE(services.messages.empty());
+    // The window hands it to the e-mail dialog, whose first check stops it:
+    // no SMTP server is set.
+    EXPECT_EQ(services.texts(),
+        QStringList{"You must specify an SMTP server on the options tab before you can use EMAIL reports"});
     EXPECT_TRUE(services.dialogTitles.isEmpty());
 }
 

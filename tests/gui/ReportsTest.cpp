@@ -555,4 +555,18 @@ TEST_F(Reports, RankingReportMailsTheRankingBody)
     EXPECT_EQ(mail->body, mailText(expected));
 }
 
+TEST_F(Reports, TheRankingTabsEmailReportOpensTheDialogWithTheRankingBody)
+{
+    const QStringList custom{"Dear webmaster,"};
+    find<LinesEdit>(window.get(), "customMessageEdit")->setLines(custom);
+    find<QLineEdit>(window.get(), "keyPhraseEdit")->setText("garden tools");
+    QStringList shown;
+    nextMailDialog([&](QDialog& d) { shown = body(d)->lines(); });
+    ui<QPushButton>("rankEmailReportButton")->click();
+    EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "Dear webmaster,");
+    EXPECT_EQ(shown.filter("Using Keywords       : garden tools").size(), 1) << shown.join("\n").toStdString();
+}
+
 } // namespace
