@@ -5,6 +5,7 @@
 #include "gui/HelpTopics.h"
 #include "gui/widgets/FormHelpers.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,6 +32,8 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     m_lines = new QListWidget(this);
     m_lines->setObjectName(QStringLiteral("errorLogList"));
     m_lines->setAccessibleName(QStringLiteral("Error log"));
+    // The entries align their values in columns ("Error   :", "URL     :").
+    m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     FormHelpers::setHint(m_lines, QStringLiteral("Click the View Error Log Button to see the error log."));
     HelpTopics::set(m_lines, 1017);
     layout->addWidget(m_lines, 1);

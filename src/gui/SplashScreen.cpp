@@ -14,7 +14,8 @@ SplashScreen::SplashScreen(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* picture = new QLabel(this);
-    picture->setPixmap(productPicture(QSize(270, 90)));
+    picture->setObjectName(QStringLiteral("productPicture"));
+    picture->setPixmap(productPicture(QSize(270, 90), devicePixelRatioF()));
     picture->setAccessibleName(QStringLiteral("Morvex"));
     layout->addWidget(picture);
     setFixedSize(270, 90);

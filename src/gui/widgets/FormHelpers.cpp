@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace FormHelpers {
 
@@ -46,6 +49,23 @@ QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
         control->setAccessibleName(n.trimmed());
     }
     return l;
+}
+
+void makeRoomFor(QLineEdit* edit, const QString& text)
+{
+    // The line edit keeps 2 pixels clear on either side of its text, inside
+    // its text margins; the style adds the frame around that.
+    constexpr int innerMargin = 2;
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    const int inner = edit->fontMetrics().horizontalAdvance(text) + 2 * innerMargin + margins.left() + margins.right()
+        + 1; // the cursor after the last character
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QSize outer
+        = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->sizeHint().height()), edit);
+    if (outer.width() > edit->minimumWidth())
+        edit->setMinimumWidth(outer.width());
 }
 
 QComboBox* makePickOnly(QComboBox* box)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLineEdit;
 
 // Small helpers for building the windows in code.
 namespace FormHelpers {
@@ -25,6 +26,9 @@ void setHint(QWidget* w, const QString& hint);
 // A label that names its control, as buddy and as the control's accessible
 // name (the caption without its accelerator mark and closing colon).
 QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent);
+
+// Widens the edit, if need be, until `text` shows whole in it.
+void makeRoomFor(QLineEdit* edit, const QString& text);
 
 // An editable combo box whose text changes only by picking a choice: a typed
 // character (Backspace too) is dropped; keys that type nothing, Delete, Tab
