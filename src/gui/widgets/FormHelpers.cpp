@@ -35,19 +35,27 @@ public:
 void setHint(QWidget* w, const QString& hint)
 {
     w->setToolTip(hint);
+    // Not every control hands its tool tip to assistive technology (the
+    // lists do not), so the hint is its description as well.
+    w->setAccessibleDescription(hint);
 }
 
-QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
+void nameBy(QLabel* caption, QWidget* control)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setBuddy(control);
+    caption->setBuddy(control);
     if (control->accessibleName().isEmpty()) {
-        QString n = caption;
+        QString n = caption->text();
         n.remove(u'&');
         if (n.endsWith(u':'))
             n.chop(1);
         control->setAccessibleName(n.trimmed());
     }
+}
+
+QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    nameBy(l, control);
     return l;
 }
 
