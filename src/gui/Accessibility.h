@@ -11,7 +11,8 @@
 namespace Accessibility {
 
 // Installs these interfaces. Needs the application object; later calls do
-// nothing. Every class that relies on them calls it when it is made.
+// nothing. The main window (for its combo boxes) and the classes above call
+// it when they are made, before anything can ask for their interfaces.
 void install();
 
 } // namespace Accessibility
