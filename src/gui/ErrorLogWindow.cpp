@@ -1,10 +1,12 @@
 #include "gui/ErrorLogWindow.h"
 
 #include "core/submission/ErrorLog.h"
+#include "gui/Accessibility.h"
 #include "gui/Guarded.h"
 #include "gui/HelpTopics.h"
 #include "gui/widgets/FormHelpers.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +24,7 @@ void ErrorLogWindow::clearLog(QWidget* parent, ErrorLogWindow* window)
 ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
+    Accessibility::install(); // a window to assistive technology, not a filler
     setObjectName(QStringLiteral("errorLogWindow"));
     setWindowTitle(QStringLiteral("Morvex Error Log"));
     resize(572, 365);
@@ -31,6 +34,8 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     m_lines = new QListWidget(this);
     m_lines->setObjectName(QStringLiteral("errorLogList"));
     m_lines->setAccessibleName(QStringLiteral("Error log"));
+    // The entries align their values in columns ("Error   :", "URL     :").
+    m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     FormHelpers::setHint(m_lines, QStringLiteral("Click the View Error Log Button to see the error log."));
     HelpTopics::set(m_lines, 1017);
     layout->addWidget(m_lines, 1);

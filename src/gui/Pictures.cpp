@@ -3,15 +3,18 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-QPixmap productPicture(const QSize& size)
+QPixmap productPicture(const QSize& size, qreal pixelRatio)
 {
-    QPixmap pm(size);
+    // Drawn at the screen's own resolution, in logical coordinates.
+    QPixmap pm(size * pixelRatio);
+    pm.setDevicePixelRatio(pixelRatio);
+    const QRect area(QPoint(0, 0), size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, size.width(), size.height());
     g.setColorAt(0, QColor(0, 0, 96));
     g.setColorAt(1, QColor(0, 128, 160));
-    p.fillRect(pm.rect(), g);
+    p.fillRect(area, g);
     // A few rising "signal" arcs: the site going out to the engines.
     p.setPen(QPen(QColor(0, 255, 255, 150), 2));
     for (int i = 1; i <= 3; ++i) {
@@ -23,12 +26,12 @@ QPixmap productPicture(const QSize& size)
     title.setPixelSize(size.height() * 2 / 5);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(pm.rect().adjusted(0, 0, 0, -size.height() / 5), Qt::AlignCenter, QStringLiteral("Morvex"));
+    p.drawText(area.adjusted(0, 0, 0, -size.height() / 5), Qt::AlignCenter, QStringLiteral("Morvex"));
     QFont sub = title;
     sub.setBold(false);
     sub.setPixelSize(qMax(9, size.height() / 8));
     p.setFont(sub);
-    p.drawText(pm.rect().adjusted(0, size.height() / 2, 0, -4), Qt::AlignCenter,
+    p.drawText(area.adjusted(0, size.height() / 2, 0, -4), Qt::AlignCenter,
         QStringLiteral("web site promotion by Brennmoor"));
     return pm;
 }

@@ -3,5 +3,7 @@
 #include <QPixmap>
 
 // The product picture of the splash window and the About box, drawn in code
-// so it scales with the screen and needs no image file.
-QPixmap productPicture(const QSize& size);
+// so it scales with the screen and needs no image file. `size` is in logical
+// pixels; the picture holds `pixelRatio` device pixels for each, so it stays
+// sharp on a scaled screen (pass the showing widget's devicePixelRatioF()).
+QPixmap productPicture(const QSize& size, qreal pixelRatio);

@@ -2,6 +2,7 @@
 
 #include "core/io/ListFile.h"
 #include "core/io/TextFile.h"
+#include "gui/Accessibility.h"
 #include "gui/widgets/LinesEdit.h"
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 ResponseTraceWindow::ResponseTraceWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
+    Accessibility::install(); // a window to assistive technology, not a filler
     setObjectName(QStringLiteral("responseTraceWindow"));
     setWindowTitle(QStringLiteral("HTTP Responses"));
     resize(546, 430);

@@ -1,5 +1,6 @@
 #include "gui/SplashScreen.h"
 
+#include "gui/Accessibility.h"
 #include "gui/Pictures.h"
 
 #include <QLabel>
@@ -9,12 +10,14 @@
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    Accessibility::install();
     setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Morvex"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* picture = new QLabel(this);
-    picture->setPixmap(productPicture(QSize(270, 90)));
+    picture->setObjectName(QStringLiteral("productPicture"));
+    picture->setPixmap(productPicture(QSize(270, 90), devicePixelRatioF()));
     picture->setAccessibleName(QStringLiteral("Morvex"));
     layout->addWidget(picture);
     setFixedSize(270, 90);

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 AboutDialog::AboutDialog(QWidget* parent)
@@ -16,7 +17,8 @@ AboutDialog::AboutDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("About Morvex"));
     auto* layout = new QVBoxLayout(this);
     auto* picture = new QLabel(this);
-    picture->setPixmap(productPicture(QSize(265, 89)));
+    picture->setObjectName(QStringLiteral("productPicture"));
+    picture->setPixmap(productPicture(QSize(265, 89), devicePixelRatioF()));
     picture->setAlignment(Qt::AlignCenter);
     picture->setAccessibleName(QStringLiteral("Morvex"));
     layout->addWidget(picture);
@@ -38,7 +40,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     setFixedSize(sizeHint().expandedTo(QSize(280, 301)));
 
     // The small "&Debug" button lies under "Close", which is drawn over it: it
-    // is reached only by its accelerator or the Tab key.
+    // is reached only by its accelerator (D or Alt+D) or the Tab key.
     m_debugButton = new QPushButton(QStringLiteral("&Debug"), this);
     m_debugButton->setObjectName(QStringLiteral("debugButton"));
     m_debugButton->setFixedSize(43, 17);
@@ -46,6 +48,10 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_closeButton->raise();
     setTabOrder(m_closeButton, m_webButton);
     setTabOrder(m_webButton, m_debugButton);
+    // The box has no edit field, so its accelerator answers to the bare key
+    // as well as to Alt+D.
+    auto* bareKey = new QShortcut(QKeySequence(Qt::Key_D), this);
+    connect(bareKey, &QShortcut::activated, m_debugButton, &QPushButton::animateClick);
 
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_debugButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { emit tracingRequested(); }); });

@@ -126,13 +126,13 @@ void EnginesPage::build()
         &EnginesPage::loadEngineList);
     m_moveButton = button("moveSelectedButton", QStringLiteral("Move Selected"),
         QStringLiteral("Moves selected Available engines to the Engines to submit window."),
-        QStringLiteral("Move selected engines"), &EnginesPage::moveSelected);
+        QStringLiteral("Move Selected engines"), &EnginesPage::moveSelected);
     m_selectAllButton = button("selectAllButton", QStringLiteral("Select All Engines"),
-        QStringLiteral("Selects ALL available engines"), QStringLiteral("Select all engines"), &EnginesPage::chooseAll);
+        QStringLiteral("Selects ALL available engines"), QStringLiteral("Select All Engines"), &EnginesPage::chooseAll);
     m_majorButton = button("majorEnginesButton", QStringLiteral("Major Engines"),
-        QStringLiteral("Selects only major engines"), QStringLiteral("Select major engines"), &EnginesPage::chooseMajor);
+        QStringLiteral("Selects only major engines"), QStringLiteral("Select Major Engines"), &EnginesPage::chooseMajor);
     m_clearButton = button("clearChosenButton", QStringLiteral("Clear All"),
-        QStringLiteral("Clears Engines to submit window."), QStringLiteral("Clear engines to submit"),
+        QStringLiteral("Clears Engines to submit window."), QStringLiteral("Clear All (engines to submit)"),
         &EnginesPage::clearChosen);
     connect(m_availableList, &QListWidget::itemSelectionChanged, this,
         [this] { guarded(this, [this] { showSelectionCount(); }); });

@@ -1,6 +1,7 @@
 #include "gui/pages/OptionsPage.h"
 
 #include "core/io/Convert.h"
+#include "core/settings/BuiltinSettings.h"
 #include "core/submission/ErrorLog.h"
 #include "gui/ErrorLogWindow.h"
 #include "gui/Guarded.h"
@@ -95,6 +96,7 @@ void OptionsPage::build()
     auto* reportGrid = new QGridLayout(report);
     QLineEdit* reportName = lineEdit("reportNameEdit", "", 7001);
     QLineEdit* reportUrl = lineEdit("reportUrlEdit", "", 7001);
+    FormHelpers::makeRoomFor(reportUrl, BuiltinSettings::makerUrl()); // the default address
     reportGrid->addWidget(labelFor(QStringLiteral("Name on Reports:"), reportName, report), 0, 0);
     reportGrid->addWidget(reportName, 0, 1);
     reportGrid->addWidget(labelFor(QStringLiteral("URL on Reports:"), reportUrl, report), 1, 0);

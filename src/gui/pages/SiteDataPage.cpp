@@ -46,6 +46,9 @@ void SiteDataPage::build()
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setVerticalSpacing(3);
+    // With unequal gaps the grid has no single spacing to hand down, and a
+    // nested row left to inherit one gets none: each sets its own.
+    const int gap = grid->horizontalSpacing();
 
     auto edit = [&](QLineEdit*& e, const char* objectName, const char* hint, int topic) {
         e = named(new QLineEdit(this), objectName);
@@ -61,6 +64,7 @@ void SiteDataPage::build()
     edit(m_addressEdit, "webPageEdit", "Enter the web page you wish to submit.  Do not use http://", 1001);
     m_addressEdit->installEventFilter(this);
     auto* addressRow = new QHBoxLayout;
+    addressRow->setSpacing(gap);
     addressRow->addWidget(m_schemeBox);
     addressRow->addWidget(m_addressEdit, 1);
     grid->addWidget(labelFor(QStringLiteral("Web Page:"), m_addressEdit, this), 0, 0);
@@ -88,6 +92,7 @@ void SiteDataPage::build()
 
     auto* keyGrid = new QGridLayout;
     keyGrid->setHorizontalSpacing(3);
+    keyGrid->setVerticalSpacing(grid->verticalSpacing());
     for (int i = 0; i < 18; ++i) {
         const QByteArray objectName = "keywordEdit" + QByteArray::number(i + 1);
         QLineEdit*& key = m_keywordEdits[i];
@@ -126,12 +131,14 @@ void SiteDataPage::build()
     grid->addWidget(labelFor(QStringLiteral("Address:"), m_streetEdit, this), 6, 3);
     grid->addWidget(m_streetEdit, 6, 4, 1, 2);
     auto* stateRow = new QHBoxLayout;
+    stateRow->setSpacing(gap);
     stateRow->addWidget(m_stateEdit);
     stateRow->addWidget(labelFor(QStringLiteral("Postal:"), m_postalEdit, this));
     stateRow->addWidget(m_postalEdit);
     grid->addWidget(labelFor(QStringLiteral("State:"), m_stateEdit, this), 7, 3);
     grid->addLayout(stateRow, 7, 4, 1, 2);
     auto* phoneRow = new QHBoxLayout;
+    phoneRow->setSpacing(gap);
     phoneRow->addWidget(m_phoneEdit);
     phoneRow->addWidget(labelFor(QStringLiteral("Fax:"), m_faxEdit, this));
     phoneRow->addWidget(m_faxEdit);
@@ -146,6 +153,7 @@ void SiteDataPage::build()
     m_saveButton = named(new QPushButton(QStringLiteral("Save Current Site"), this), "saveSiteButton");
     setHint(m_saveButton, QStringLiteral("Saves the current website profile."));
     auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(gap);
     bottom->addWidget(m_lastRunLabel, 1);
     bottom->addWidget(m_clearButton);
     bottom->addWidget(m_loadButton);

@@ -94,7 +94,7 @@ void SubmitPage::build()
     HelpTopics::set(m_engineQueue, 1016);
     m_queueCaption = labelFor(QStringLiteral("Engines to Submit"), m_engineQueue, this);
     m_queueCaption->setObjectName(QStringLiteral("engineQueueCaption"));
-    m_queueCount = named(new SevenSegmentCounter(this), "engineQueueCount", QStringLiteral("Engines to submit count"));
+    m_queueCount = named(new SevenSegmentCounter(this), "engineQueueCount", QStringLiteral("Engines to Submit count"));
     setHint(m_queueCount, QStringLiteral("Number of engines to be submitted."));
     HelpTopics::set(m_queueCount, 1016);
     auto* queueHead = new QHBoxLayout;
@@ -135,7 +135,8 @@ void SubmitPage::build()
         HelpTopics::set(list, topic);
         auto* box = new QVBoxLayout;
         auto* head = new QHBoxLayout;
-        count = named(new SevenSegmentCounter(this), counterName);
+        count = named(new SevenSegmentCounter(this), counterName,
+            QString::fromUtf8(text).chopped(1) + QStringLiteral(" count")); // the caption less its colon
         head->addWidget(count);
         head->addWidget(labelFor(QString::fromUtf8(text), list, this), 1);
         box->addLayout(head);
@@ -198,10 +199,10 @@ void SubmitPage::buildSiteListControls(QWidget* column)
         QStringLiteral("Removes the selected site from the list of sites to submit."), QStringLiteral("Remove site"),
         &SubmitPage::removeSite);
     m_loadListButton = button("loadSiteListButton", QStringLiteral("Load List"),
-        QStringLiteral("Loads a batch list of sites you have saved."), QStringLiteral("Load batch list"),
+        QStringLiteral("Loads a batch list of sites you have saved."), QStringLiteral("Load List (batch list of sites)"),
         &SubmitPage::loadSiteList);
     m_saveListButton = button("saveSiteListButton", QStringLiteral("Save List"),
-        QStringLiteral("Saves the list of sites to submit as a batch list."), QStringLiteral("Save batch list"),
+        QStringLiteral("Saves the list of sites to submit as a batch list."), QStringLiteral("Save List (batch list of sites)"),
         &SubmitPage::saveSiteList);
     // The run's own buttons go below these.
     static_cast<QVBoxLayout*>(column->layout())->addStretch(1);

@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace FormHelpers {
 
@@ -32,20 +35,45 @@ public:
 void setHint(QWidget* w, const QString& hint)
 {
     w->setToolTip(hint);
+    // Not every control hands its tool tip to assistive technology (the
+    // lists do not), so the hint is its description as well.
+    w->setAccessibleDescription(hint);
 }
 
-QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
+void nameBy(QLabel* caption, QWidget* control)
 {
-    auto* l = new QLabel(caption, parent);
-    l->setBuddy(control);
+    caption->setBuddy(control);
     if (control->accessibleName().isEmpty()) {
-        QString n = caption;
+        QString n = caption->text();
         n.remove(u'&');
         if (n.endsWith(u':'))
             n.chop(1);
         control->setAccessibleName(n.trimmed());
     }
+}
+
+QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    nameBy(l, control);
     return l;
+}
+
+void makeRoomFor(QLineEdit* edit, const QString& text)
+{
+    // The line edit keeps 2 pixels clear on either side of its text, inside
+    // its text margins; the style adds the frame around that.
+    constexpr int innerMargin = 2;
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    const int inner = edit->fontMetrics().horizontalAdvance(text) + 2 * innerMargin + margins.left() + margins.right()
+        + 1; // the cursor after the last character
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QSize outer
+        = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, edit->sizeHint().height()), edit);
+    if (outer.width() > edit->minimumWidth())
+        edit->setMinimumWidth(outer.width());
 }
 
 QComboBox* makePickOnly(QComboBox* box)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QLineEdit;
 
 // Small helpers for building the windows in code.
 namespace FormHelpers {
@@ -19,12 +20,18 @@ W* named(W* w, const char* objectName, const QString& accessibleName = QString()
     return w;
 }
 
-// A control's hint: the tool tip the mouse shows.
+// A control's hint: the tool tip the mouse shows and the description
+// assistive technology reads. Every hint in the program is set here.
 void setHint(QWidget* w, const QString& hint);
 
 // A label that names its control, as buddy and as the control's accessible
 // name (the caption without its accelerator mark and closing colon).
 QLabel* labelFor(const QString& caption, QWidget* control, QWidget* parent);
+// The same for a caption label that already exists.
+void nameBy(QLabel* caption, QWidget* control);
+
+// Widens the edit, if need be, until `text` shows whole in it.
+void makeRoomFor(QLineEdit* edit, const QString& text);
 
 // An editable combo box whose text changes only by picking a choice: a typed
 // character (Backspace too) is dropped; keys that type nothing, Delete, Tab

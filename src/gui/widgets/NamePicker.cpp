@@ -6,10 +6,33 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+// The list of names. Qt makes the first entry current when the focus arrives
+// by the keyboard; that is no choice of the user's, so it is not announced.
+class NameList : public SortedListWidget {
+public:
+    using SortedListWidget::SortedListWidget;
+    bool focusArriving() const { return m_focusArriving; }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        m_focusArriving = true;
+        SortedListWidget::focusInEvent(e);
+        m_focusArriving = false;
+    }
+
+private:
+    bool m_focusArriving = false;
+};
+
+} // namespace
+
 NamePicker::NamePicker(QWidget* parent)
     : QWidget(parent)
     , m_edit(new QLineEdit(this))
-    , m_list(new SortedListWidget(this))
+    , m_list(new NameList(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -19,11 +42,14 @@ NamePicker::NamePicker(QWidget* parent)
     setFocusProxy(m_edit);
     m_edit->installEventFilter(this);
 
-    // Moving through the list with the mouse or the keys picks the entry.
+    // Moving through the list with the mouse or the keys picks the entry;
+    // the focus merely arriving in the list leaves the typed name alone.
     connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString& t) {
-        if (m_list->currentItem())
+        if (m_list->currentItem() && !static_cast<NameList*>(m_list)->focusArriving())
             m_edit->setText(t);
     });
+    // A click picks even the entry that the focus made current.
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { m_edit->setText(item->text()); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         m_edit->setText(item->text());
         emit doubleClicked();

@@ -7,8 +7,10 @@ class QLineEdit;
 class SortedListWidget;
 
 // An edit line with an always-open list below it: a name can be typed or
-// picked. Picking an entry puts its text into the edit line; a double click
-// on an entry or in the edit line is reported as doubleClicked.
+// picked. Picking an entry (a click, a double click, the arrow keys in the
+// list) puts its text into the edit line; the focus arriving in the list
+// changes nothing. A double click on an entry or in the edit line is reported
+// as doubleClicked.
 class NamePicker : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "gui/widgets/SevenSegmentCounter.h"
 
+#include "gui/Accessibility.h"
+
 #include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,19 +36,19 @@ SevenSegmentCounter::SevenSegmentCounter(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleDescription(QStringLiteral("0"));
+    Accessibility::install();
 }
 
 void SevenSegmentCounter::setValue(int value)
 {
-    value = std::clamp(value, 0, 999);
+    value = std::clamp(value, 0, Maximum);
     if (value == m_value)
         return;
     m_value = value;
-    // The owner names what is counted; the value goes in the description,
-    // kept up to date only while a screen reader listens.
-    if (QAccessible::isActive())
-        setAccessibleDescription(QString::number(m_value));
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, m_value);
+        QAccessible::updateAccessibility(&changed);
+    }
     update();
 }
 

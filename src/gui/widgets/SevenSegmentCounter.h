@@ -7,6 +7,10 @@
 class SevenSegmentCounter : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int Maximum = 999;
+
+    // Named by its owner (its caption); assistive technology reads the count
+    // as its value.
     explicit SevenSegmentCounter(QWidget* parent = nullptr);
 
     int value() const { return m_value; }

@@ -1,0 +1,18 @@
+#pragma once
+
+// What assistive technology (a screen reader, voice control) is told about
+// the controls where Qt's own interfaces fall short:
+// - a seven-segment counter is named by its caption and gives its count as
+//   its value (Qt sees a bare drawing);
+// - a combo box is named by its caption whatever it shows (Qt on Linux names
+//   it by its text, so the scheme box was announced as "http://");
+// - a window of ours made from a plain widget (the error-log viewer, "HTTP
+//   Responses") is a window named by its title, not a filler.
+namespace Accessibility {
+
+// Installs these interfaces. Needs the application object; later calls do
+// nothing. The main window (for its combo boxes) and the classes above call
+// it when they are made, before anything can ask for their interfaces.
+void install();
+
+} // namespace Accessibility
