@@ -3,11 +3,13 @@
 #include "core/workspace/Workspace.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 class CurrentSite;
 class EngineSelection;
 class EnginesPage;
+class ImportWindow;
 class Options;
 class OptionsPage;
 class PageBuilderPage;
@@ -50,6 +52,7 @@ private:
     void showAbout();
     void openDataUpdate();
     void openFirstUseDialog();
+    void openImportWindow();
 
     Workspace m_workspace;
     Options* m_options;
@@ -66,6 +69,7 @@ private:
     RankingPage* m_rankingPage = nullptr;
     OptionsPage* m_optionsPage = nullptr;
     SubmissionRun* m_run = nullptr;
+    QPointer<ImportWindow> m_newestImport; // the one a batch run closes
 
     // What start-up actually read, so shutdown writes back nothing else.
     QStringList m_settingsRead;
