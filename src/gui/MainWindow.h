@@ -10,6 +10,7 @@ class CurrentSite;
 class DataUpdateDialog;
 class EngineSelection;
 class EnginesPage;
+class ImportWindow;
 class Options;
 class OptionsPage;
 class PageBuilderPage;
@@ -55,6 +56,7 @@ private:
     void showAbout();
     void openDataUpdate();
     void openFirstUseDialog();
+    void openImportWindow();
     // Available Engines from the engine index; false when the index is missing.
     bool loadEngineIndex();
     // The custom engines added to Available Engines, each at its place.
@@ -78,6 +80,7 @@ private:
     OptionsPage* m_optionsPage = nullptr;
     SubmissionRun* m_run = nullptr;
     RankingCheck* m_rankingCheck = nullptr;
+    QPointer<ImportWindow> m_newestImport; // the one a batch run closes
 
     // What start-up actually read, so shutdown writes back nothing else.
     QStringList m_settingsRead;

@@ -72,10 +72,10 @@ inline constexpr QLatin1String GenerateCaption{"Generate"};
 inline constexpr QLatin1String NoTitleMessage{"You Must Enter a Site Title."};
 inline constexpr QLatin1String NoHomePageMessage{"You Must Enter your home page, or a page this file will link to."};
 
-// The save dialog: one filter (the old "HTML files|*.HTM;*.HTML" in Qt's
-// form), the default suffix, the title and the file name offered. It asks
-// before an existing file is replaced.
-inline constexpr QLatin1String SaveFilter{"HTML files (*.HTM *.HTML)"};
+// The save dialog: one filter (description, bar, patterns, as the file
+// dialogs take it), the default suffix, the title and the file name offered.
+// It asks before an existing file is replaced.
+inline constexpr QLatin1String SaveFilter{"HTML files|*.HTM;*.HTML"};
 inline constexpr QLatin1String SaveSuffix{"HTM"};
 inline constexpr QLatin1String SaveTitle{"Save Page to your Web Server"};
 inline constexpr QLatin1String SaveFileName{"siteindex.htm"};
