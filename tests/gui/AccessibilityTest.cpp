@@ -1,7 +1,12 @@
 #include "MainWindowFixture.h"
 #include "gui/ErrorLogWindow.h"
 #include "gui/ResponseTraceWindow.h"
+#include "gui/ImportWindow.h"
 #include "gui/dialogs/AboutDialog.h"
+#include "gui/dialogs/DataUpdateDialog.h"
+#include "gui/dialogs/EmailReportDialog.h"
+#include "gui/dialogs/RankingInformationDialog.h"
+#include "gui/dialogs/SignUpDialog.h"
 #include "gui/dialogs/PauseDialog.h"
 #include "gui/dialogs/ProfileDialogs.h"
 #include "gui/dialogs/SavedListDialog.h"
@@ -56,6 +61,11 @@ protected:
         for (Kind kind : {Kind::Batch, Kind::Engine})
             for (Mode mode : {Mode::Save, Mode::Load})
                 others.emplace_back(new SavedListDialog(kind, mode, ws, {}, owner));
+        others.emplace_back(new DataUpdateDialog(ws.baseDir(), options().proxy(), owner));
+        others.emplace_back(new SignUpDialog(owner));
+        others.emplace_back(new EmailReportDialog(options(), {}, owner));
+        others.emplace_back(new RankingInformationDialog(owner));
+        others.emplace_back(new ImportWindow(ws, site(), sites(), engines(), run(), owner));
         std::vector<QWidget*> all{window.get()};
         for (const auto& w : others)
             all.push_back(w.get());
