@@ -2,7 +2,6 @@
 
 #include "core/ranking/RankingSummary.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -25,13 +24,11 @@ struct SaveDialogSettings {
 const SaveDialogSettings& textDialog();
 const SaveDialogSettings& htmlDialog();
 
-// The report's lines, dated `when` (the system's short date and long time).
+// The report's lines, dated `when` (the system's short date and long time);
+// ReportText::fileBytes() gives a file's bytes.
 QStringList textLines(const RankingSummary& summary, const QString& reportName, const QDateTime& when);
 QStringList htmlLines(const RankingSummary& summary, const QString& reportName, const QString& reportUrl,
     const QDateTime& when);
-
-// A file's bytes: each line followed by CR LF, as UTF-8.
-QByteArray fileBytes(const QStringList& lines);
 
 // Write the report, dated now, replacing the file whole. Throws MorvexError
 // when the file cannot be written; the old file is then left as it was.
