@@ -3,7 +3,6 @@
 #include "core/io/Clock.h"
 #include "core/io/TextFile.h"
 #include "core/reports/ReportMail.h"
-#include "core/reports/ReportText.h"
 
 namespace RankingReport {
 
@@ -124,13 +123,13 @@ QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& 
 
 void writeText(const QString& path, const RankingSummary& summary, const QString& reportName)
 {
-    TextFile::writeAtomic(path, ReportText::fileBytes(textLines(summary, reportName, Clock::now())));
+    TextFile::writeAtomic(path, fileBytes(textLines(summary, reportName, Clock::now())));
 }
 
 void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName,
     const QString& reportUrl)
 {
-    TextFile::writeAtomic(path, ReportText::fileBytes(htmlLines(summary, reportName, reportUrl, Clock::now())));
+    TextFile::writeAtomic(path, fileBytes(htmlLines(summary, reportName, reportUrl, Clock::now())));
 }
 
 } // namespace RankingReport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ranking/RankingSummary.h"
+#include "core/reports/ReportText.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,11 +25,13 @@ struct SaveDialogSettings {
 const SaveDialogSettings& textDialog();
 const SaveDialogSettings& htmlDialog();
 
-// The report's lines, dated `when` (the system's short date and long time);
-// ReportText::fileBytes() gives a file's bytes.
+// The report's lines, dated `when` (the system's short date and long time).
 QStringList textLines(const RankingSummary& summary, const QString& reportName, const QDateTime& when);
 QStringList htmlLines(const RankingSummary& summary, const QString& reportName, const QString& reportUrl,
     const QDateTime& when);
+
+// A file's bytes: each line followed by CR LF, as UTF-8.
+using ReportText::fileBytes;
 
 // Write the report, dated now, replacing the file whole. Throws MorvexError
 // when the file cannot be written; the old file is then left as it was.

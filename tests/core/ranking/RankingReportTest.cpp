@@ -1,7 +1,6 @@
 #include "core/io/Clock.h"
 #include "core/io/MorvexError.h"
 #include "core/ranking/RankingReport.h"
-#include "core/reports/ReportText.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -56,7 +55,6 @@ QByteArray expected(const QString& name)
 TEST(RankingReport, TextAndHtmlLineForLine)
 {
     using namespace RankingReport;
-    using ReportText::fileBytes;
     EXPECT_EQ(fileBytes(textLines(checked(), "Acme Promotions", When)), expected("ranking-report.txt"));
     EXPECT_EQ(fileBytes(htmlLines(checked(), "Acme Promotions", "http://acme.test/", When)),
         expected("ranking-report.htm"));
@@ -81,7 +79,7 @@ TEST(RankingReport, UserTextsGoInUnchangedAsUtf8)
 {
     RankingSummary s = nothingTicked();
     s.site = u"caf\u00e9.test <b>&amp;"_qs;
-    const QByteArray text = ReportText::fileBytes(RankingReport::textLines(s, u"J\u00fcrgen"_qs, When));
+    const QByteArray text = RankingReport::fileBytes(RankingReport::textLines(s, u"J\u00fcrgen"_qs, When));
     EXPECT_TRUE(text.contains("Website Searched For : caf\xc3\xa9.test <b>&amp;\r\n"));
     EXPECT_TRUE(text.startsWith(QByteArray(65, '=') + "\r\nJ\xc3\xbcrgen Site Ranking Report\r\n"));
     EXPECT_TRUE(text.endsWith(QByteArray(65, '=') + "\r\n"));
