@@ -2,30 +2,17 @@
 
 #include "core/io/Clock.h"
 #include "core/io/MorvexError.h"
+#include "core/net/CurlTransfer.h"
 
-#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
 
 namespace {
-
-// How long one wait for network activity may keep Qt's events waiting.
-constexpr int PollMs = 10;
-
-void initCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 bool isDigits(QStringView text)
 {
@@ -40,19 +27,19 @@ bool isDigits(QStringView text)
 
 } // namespace
 
-// One send's libcurl handles and what its callbacks have seen. It lives on
-// the stack of the waiting call, so the client may be destroyed by a handler
-// without taking the handles with it.
+// One send: the transfer that Qt's event loop drives, and what libcurl's
+// callbacks have seen. It lives on the stack of the waiting call, so the
+// client may be destroyed by a handler without taking the handles with it.
 struct MailClient::Transfer {
     struct Event {
         bool start = false; // the transfer starts; else a piece went out
         qint64 bytes = 0;
     };
 
-    CURL* easy = nullptr;
-    CURLM* multi = nullptr;
+    // Handles of its own: closing them ends the session with QUIT on a
+    // connection still open.
+    CurlTransfer curl{std::make_shared<CurlHandles>()};
     curl_slist* recipients = nullptr;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     QString host;
 
     QByteArray payload;
@@ -67,25 +54,17 @@ struct MailClient::Transfer {
     QString lastReply;
     QByteArray answeredCommand;
 
-    bool done = false;
-    CURLcode result = CURLE_OK;
-    bool aborted = false;
     bool abandoned = false; // the client was destroyed
 
+    Transfer() = default;
     ~Transfer() { close(); }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
 
-    // Closing ends the session with QUIT on a connection still open.
     void close()
     {
-        if (multi && easy)
-            curl_multi_remove_handle(multi, easy);
-        if (easy)
-            curl_easy_cleanup(easy);
-        if (multi)
-            curl_multi_cleanup(multi);
+        curl.close();
         curl_slist_free_all(recipients);
-        easy = nullptr;
-        multi = nullptr;
         recipients = nullptr;
     }
 
@@ -100,6 +79,8 @@ struct MailClient::Transfer {
             t->offset += n;
             t->events.push_back({false, t->offset});
         }
+        if (!t->events.empty())
+            t->curl.wake();
         return size_t(n);
     }
 
@@ -147,39 +128,19 @@ struct MailClient::Transfer {
     {
         if (lastCode >= 400)
             return lastReply;
-        long osError = 0;
-        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-        switch (result) {
-        case CURLE_COULDNT_RESOLVE_HOST:
-            return QStringLiteral("Host not found: ") + host;
-        case CURLE_COULDNT_CONNECT:
-            switch (osError) {
-            case ECONNREFUSED:
-                return QStringLiteral("Connection refused");
-            case ENETUNREACH:
-                return QStringLiteral("Network is unreachable");
-            case EHOSTUNREACH:
-                return QStringLiteral("No route to host");
-            case ETIMEDOUT:
-                return QStringLiteral("Connection timed out");
-            default:
-                break;
-            }
-            break;
+        switch (curl.result()) {
         case CURLE_OPERATION_TIMEDOUT:
-            return lastCode ? QStringLiteral("Timed out waiting for the server")
-                            : QStringLiteral("Connection timed out");
+            if (lastCode)
+                return QStringLiteral("Timed out waiting for the server");
+            break;
         case CURLE_GOT_NOTHING:
             return QStringLiteral("Connection closed by the server");
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-            if (osError == ECONNRESET || osError == EPIPE)
-                return QStringLiteral("Connection reset by peer");
-            break;
         default:
             break;
         }
-        return errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(result));
+        if (const auto lost = curl.connectionFailure(host, lastCode != 0))
+            return lost->text;
+        return curl.detail();
     }
 };
 
@@ -237,22 +198,21 @@ MailClient::~MailClient()
     // A handler running inside a send deleted us: the waiting call owns the
     // handles and ends the send without touching this object again.
     if (m_running) {
-        m_running->aborted = true;
         m_running->abandoned = true;
+        m_running->curl.abort();
     }
 }
 
 void MailClient::abort()
 {
     if (m_running)
-        m_running->aborted = true;
+        m_running->curl.abort();
 }
 
 void MailClient::send(const MailMessage& message)
 {
     if (m_running)
         throw MorvexError(QStringLiteral("A mail is already being sent"));
-    initCurlOnce();
 
     Transfer t;
     m_running = &t;
@@ -282,18 +242,14 @@ void MailClient::send(const MailMessage& message)
     t.host = where->host;
     t.payload = MailFormat::compose(m, Clock::now());
 
-    t.easy = curl_easy_init();
-    t.multi = curl_multi_init();
-    if (!t.easy || !t.multi)
+    if (!t.curl.isValid())
         fail(QStringLiteral("Out of memory"));
     QUrl url;
     url.setScheme(QStringLiteral("smtp"));
     url.setHost(where->host);
     url.setPort(where->port);
-    CURL* e = t.easy;
+    CURL* e = t.curl.easy();
     curl_easy_setopt(e, CURLOPT_URL, url.toEncoded().constData());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     // The settings alone decide: no proxy from the environment.
     curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, m.senderAddress.toUtf8().constData());
@@ -310,16 +266,22 @@ void MailClient::send(const MailMessage& message)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeout));
         curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeout));
     }
-    curl_multi_add_handle(t.multi, e);
+    const CURLMcode added = t.curl.start();
+    if (added != CURLM_OK)
+        fail(QString::fromLatin1(curl_multi_strerror(added)));
 
     emit preparing();
-    if (!t.abandoned && !t.aborted)
-        run(t);
+    // Once aborted the send may have lost its client: this object is not
+    // touched again.
+    t.curl.run([&] { dispatch(t); });
     if (t.abandoned)
         throw MorvexError(QStringLiteral("Interrupted"));
-    if (!t.done)
+    if (!t.curl.isDone()) {
+        if (!t.curl.isAborted())
+            fail(QString::fromLatin1(curl_multi_strerror(t.curl.multiFailure())));
         fail(QStringLiteral("Interrupted"));
-    if (t.result != CURLE_OK)
+    }
+    if (t.curl.result() != CURLE_OK)
         fail(t.failureText(), t.lastCode >= 400 && t.recipientRefused());
 
     emit mailSent();
@@ -332,39 +294,12 @@ void MailClient::send(const MailMessage& message)
     emit closed();
 }
 
-void MailClient::run(Transfer& t)
-{
-    for (;;) {
-        int stillRunning = 0;
-        const CURLMcode mc = curl_multi_perform(t.multi, &stillRunning);
-        if (mc != CURLM_OK)
-            throw MorvexError(QString::fromLatin1(curl_multi_strerror(mc)));
-        if (!dispatch(t))
-            return;
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(t.multi, &left)) {
-            if (msg->msg == CURLMSG_DONE) {
-                t.done = true;
-                t.result = msg->data.result;
-            }
-        }
-        if (t.done)
-            return;
-        // Timers, buttons and dialogs run here; any of them may abort.
-        QCoreApplication::processEvents();
-        if (t.aborted)
-            return;
-        curl_multi_poll(t.multi, nullptr, 0, PollMs, nullptr);
-    }
-}
-
-// Emits what libcurl has reported, in order. Returns false once the send has
-// been aborted.
-bool MailClient::dispatch(Transfer& t)
+// Emits what libcurl has reported, in order, until the send is aborted.
+void MailClient::dispatch(Transfer& t)
 {
     while (!t.events.empty()) {
-        if (t.aborted)
-            return false;
+        if (t.curl.isAborted())
+            return;
         const Transfer::Event ev = t.events.front();
         t.events.pop_front();
         if (ev.start)
@@ -372,5 +307,4 @@ bool MailClient::dispatch(Transfer& t)
         else
             emit progress(int(ev.bytes * 100 / t.payload.size()), ev.bytes);
     }
-    return !t.aborted;
 }

@@ -7,9 +7,10 @@
 #include <optional>
 
 // Sends one plain-text mail over SMTP through libcurl. send() returns only
-// when the mail has been delivered and the connection closed, and keeps Qt's
-// events flowing while it waits, so the window stays live and abort() can be
-// called from a handler. The events are emitted from the waiting call itself
+// when the mail has been delivered and the connection closed; meanwhile it
+// waits in a nested Qt event loop that libcurl's sockets and timers drive
+// (CurlTransfer), so the window stays live, the thread sleeps while the
+// network is quiet, and abort() can be called from a handler. The events are emitted from the waiting call itself
 // (never from inside libcurl), so a handler may process events, abort, delete
 // the client or throw: an exception thrown by a handler leaves send().
 //
@@ -69,8 +70,7 @@ signals:
 
 private:
     struct Transfer;
-    void run(Transfer& t);
-    bool dispatch(Transfer& t);
+    void dispatch(Transfer& t);
 
     QString m_server;
     int m_timeout = DefaultTimeout;

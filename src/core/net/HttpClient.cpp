@@ -1,19 +1,13 @@
 #include "core/net/HttpClient.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "core/net/CurlTransfer.h"
+
 #include <QFile>
 #include <QScopeGuard>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <curl/curl.h>
 #include <deque>
-#include <map>
 #include <optional>
 
 namespace {
@@ -22,15 +16,6 @@ namespace {
 // rest of the answer: it may arrive faster than the handlers take it, above
 // all while a modal dialog runs inside the request.
 constexpr qsizetype QueueLimit = 1024 * 1024;
-
-void initCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
 
 } // namespace
 
@@ -43,32 +28,8 @@ QString singleLineText(const QString& text)
     return out;
 }
 
-// The libcurl handles of one client. A running request shares them, so they
-// outlive a client that a handler deletes.
-struct HttpClient::Handles {
-    CURL* easy = nullptr;
-    CURLM* multi = nullptr;
-
-    Handles()
-    {
-        initCurlOnce();
-        easy = curl_easy_init();
-        multi = curl_multi_init();
-    }
-    ~Handles()
-    {
-        if (multi)
-            curl_multi_cleanup(multi);
-        if (easy)
-            curl_easy_cleanup(easy);
-    }
-    Handles(const Handles&) = delete;
-    Handles& operator=(const Handles&) = delete;
-};
-
-// One request: what libcurl's callbacks have seen, and the socket notifiers
-// and the timer through which Qt's event loop drives libcurl. It lives on the
-// stack of the waiting call.
+// One request: the transfer that Qt's event loop drives, and what libcurl's
+// callbacks have seen. It lives on the stack of the waiting call.
 struct HttpClient::Request {
     enum class Kind { Connected, Status, Header, Start, Chunk };
     struct Event {
@@ -76,34 +37,17 @@ struct HttpClient::Request {
         QByteArray first;
         QByteArray second;
     };
-    struct Watch {
-        std::unique_ptr<QSocketNotifier> read;
-        std::unique_ptr<QSocketNotifier> write;
-    };
 
-    std::shared_ptr<Handles> handles;
-    CURL* easy;
-    CURLM* multi;
-    bool added = false; // the easy handle is in the multi handle
+    CurlTransfer curl;
     curl_slist* headers = nullptr;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
     QString url;
     QString proxyServer;
     QString localFile;
     bool keepBody = true;
 
-    // The waiting call sleeps in this loop; anything it must see wakes it.
-    QEventLoop loop;
-    bool waiting = false;
-    bool woken = false;
-    QTimer curlTimer;
-    std::map<curl_socket_t, Watch> sockets;
-    CURLMcode multiFailure = CURLM_OK;
-
     // Filled by libcurl's callbacks, emptied by dispatch().
     std::deque<Event> events;
     qsizetype queuedBytes = 0;
-    bool paused = false; // libcurl holds the rest of the body until the queue is emptied
     // What the network has delivered so far.
     bool connected = false;
     bool interim = false; // inside a "1xx" header block, which is not the answer
@@ -116,22 +60,12 @@ struct HttpClient::Request {
     qint64 total = 0;
     std::unique_ptr<QFile> file;
 
-    bool done = false;
-    CURLcode result = CURLE_OK;
-    bool aborted = false;
     bool abandoned = false; // the client was destroyed
     std::optional<HttpError> failure;
 
-    explicit Request(std::shared_ptr<Handles> h)
-        : handles(std::move(h)), easy(handles->easy), multi(handles->multi)
+    explicit Request(std::shared_ptr<CurlHandles> handles)
+        : curl(std::move(handles))
     {
-        curlTimer.setSingleShot(true);
-        curlTimer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&curlTimer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
-        curl_multi_setopt(multi, CURLMOPT_SOCKETFUNCTION, &Request::onSocket);
-        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, this);
-        curl_multi_setopt(multi, CURLMOPT_TIMERFUNCTION, &Request::onTimer);
-        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, this);
     }
     ~Request() { close(); }
     Request(const Request&) = delete;
@@ -140,104 +74,15 @@ struct HttpClient::Request {
     // Closes the connection; the handles stay for the next request.
     void close()
     {
-        if (added)
-            curl_multi_remove_handle(multi, easy);
-        added = false;
-        curl_multi_setopt(multi, CURLMOPT_SOCKETDATA, nullptr);
-        curl_multi_setopt(multi, CURLMOPT_TIMERDATA, nullptr);
-        halt();
+        curl.close();
         curl_slist_free_all(headers);
         headers = nullptr;
     }
 
-    // Stops watching the network, so that nothing more happens for this
-    // request while it ends (a dialog opened inside it may still run).
-    void halt()
+    void record(Event event)
     {
-        curlTimer.stop();
-        for (auto& [fd, w] : sockets) {
-            if (w.read)
-                w.read->setEnabled(false);
-            if (w.write)
-                w.write->setEnabled(false);
-        }
-    }
-
-    void abort()
-    {
-        aborted = true;
-        halt();
-        wake();
-    }
-
-    void wake()
-    {
-        woken = true;
-        if (waiting)
-            loop.quit();
-    }
-
-    // Lets libcurl act on a socket or on its timer, then wakes the waiting
-    // call when there is something for it.
-    void act(curl_socket_t socket, int what)
-    {
-        if (aborted || done)
-            return;
-        int running = 0;
-        const CURLMcode mc = curl_multi_socket_action(multi, socket, what, &running);
-        if (mc != CURLM_OK && mc != CURLM_BAD_SOCKET) // a notifier of a socket just closed
-            multiFailure = mc;
-        collectEnd();
-        if (done || multiFailure != CURLM_OK || !events.empty())
-            wake();
-    }
-
-    void collectEnd()
-    {
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg == CURLMSG_DONE) {
-                done = true;
-                result = msg->data.result;
-            }
-        }
-    }
-
-    void watch(curl_socket_t socket, int what)
-    {
-        Watch& w = sockets[socket];
-        const bool in = !aborted && (what == CURL_POLL_IN || what == CURL_POLL_INOUT);
-        const bool out = !aborted && (what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
-        const auto notifier = [&](std::unique_ptr<QSocketNotifier>& n, QSocketNotifier::Type type, int event,
-                                  bool wanted) {
-            if (!n && wanted) {
-                n = std::make_unique<QSocketNotifier>(qintptr(socket), type);
-                QObject::connect(n.get(), &QSocketNotifier::activated, [this, socket, event] { act(socket, event); });
-            }
-            if (n)
-                n->setEnabled(wanted);
-        };
-        notifier(w.read, QSocketNotifier::Read, CURL_CSELECT_IN, in);
-        notifier(w.write, QSocketNotifier::Write, CURL_CSELECT_OUT, out);
-    }
-
-    static int onSocket(CURL*, curl_socket_t socket, int what, void* user, void*)
-    {
-        if (auto* r = static_cast<Request*>(user))
-            r->watch(socket, what);
-        return 0;
-    }
-
-    static int onTimer(CURLM*, long ms, void* user)
-    {
-        auto* r = static_cast<Request*>(user);
-        if (!r)
-            return 0;
-        if (ms < 0)
-            r->curlTimer.stop();
-        else if (!r->aborted)
-            r->curlTimer.start(int(std::min<long>(ms, INT_MAX)));
-        return 0;
+        events.push_back(std::move(event));
+        curl.wake();
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -252,20 +97,20 @@ struct HttpClient::Request {
             r->interim = rest.startsWith('1');
             if (!r->interim) {
                 r->reply = rest;
-                r->events.push_back({Kind::Status, line, rest});
+                r->record({Kind::Status, line, rest});
             }
         } else if (line.isEmpty()) {
             if (!r->interim) {
                 r->headersEnded = true;
-                r->events.push_back({Kind::Start, {}, {}});
+                r->record({Kind::Start, {}, {}});
             }
             r->interim = false;
         } else if (!r->interim) {
             const qsizetype colon = line.indexOf(':');
             if (colon < 0)
-                r->events.push_back({Kind::Header, line, {}});
+                r->record({Kind::Header, line, {}});
             else
-                r->events.push_back({Kind::Header, line.left(colon), line.mid(colon + 1).trimmed()});
+                r->record({Kind::Header, line.left(colon), line.mid(colon + 1).trimmed()});
         }
         return size * count;
     }
@@ -275,11 +120,11 @@ struct HttpClient::Request {
         auto* r = static_cast<Request*>(user);
         const qsizetype length = qsizetype(size * count);
         if (r->queuedBytes >= QueueLimit) {
-            r->paused = true;
+            r->curl.resumeAfterDelivery();
             return CURL_WRITEFUNC_PAUSE;
         }
-        r->events.push_back({Kind::Chunk, QByteArray(data, length), {}});
         r->queuedBytes += length;
+        r->record({Kind::Chunk, QByteArray(data, length), {}});
         return size * count;
     }
 
@@ -288,28 +133,19 @@ struct HttpClient::Request {
     {
         auto* r = static_cast<Request*>(user);
         r->connected = true;
-        r->events.push_back({Kind::Connected, {}, {}});
+        r->record({Kind::Connected, {}, {}});
         return CURL_PREREQFUNC_OK;
-    }
-
-    QString curlDetail() const
-    {
-        QString detail = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
-                                        : QString::fromLatin1(curl_easy_strerror(result));
-        return detail.trimmed();
     }
 
     HttpError invalidAnswer() const
     {
-        return {InvalidAnswer, QStringLiteral("Invalid answer from the server (%1)").arg(curlDetail())};
+        return {InvalidAnswer, QStringLiteral("Invalid answer from the server (%1)").arg(curl.detail())};
     }
 
     // The error for a request that libcurl ended with a failure.
     HttpError transportError() const
     {
-        long osError = 0;
-        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
-        switch (result) {
+        switch (curl.result()) {
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:
             // Once connected the URL has been used: what libcurl could not
@@ -317,37 +153,16 @@ struct HttpClient::Request {
             if (connected)
                 return invalidAnswer();
             return {InvalidUrl, QStringLiteral("Invalid URL: ") + url};
-        case CURLE_COULDNT_RESOLVE_HOST:
-            return {HostNotFound, QStringLiteral("Host not found: ") + QUrl(url).host()};
         case CURLE_COULDNT_RESOLVE_PROXY:
-            return {HostNotFound, QStringLiteral("Proxy host not found: ") + proxyServer};
-        case CURLE_COULDNT_CONNECT:
-            switch (osError) {
-            case ECONNREFUSED:
-                return {ConnectionRefused, QStringLiteral("Connection refused")};
-            case ENETUNREACH:
-                return {NetworkUnreachable, QStringLiteral("Network is unreachable")};
-            case EHOSTUNREACH:
-                return {HostUnreachable, QStringLiteral("No route to host")};
-            case ETIMEDOUT:
-                return {ConnectTimedOut, QStringLiteral("Connection timed out")};
-            default:
-                break;
-            }
-            break;
+            return {ConnectionFailure::HostNotFound, QStringLiteral("Proxy host not found: ") + proxyServer};
         case CURLE_OPERATION_TIMEDOUT:
             if (connected)
                 return {AnswerTimedOut, QStringLiteral("Timed out waiting for the answer")};
-            return {ConnectTimedOut, QStringLiteral("Connection timed out")};
+            break;
         case CURLE_GOT_NOTHING:
             return {ClosedBeforeAnswer, QStringLiteral("Connection closed before an answer arrived")};
         case CURLE_PARTIAL_FILE:
             return {ClosedDuringAnswer, QStringLiteral("Connection closed before the answer was complete")};
-        case CURLE_SEND_ERROR:
-        case CURLE_RECV_ERROR:
-            if (osError == ECONNRESET || osError == EPIPE)
-                return {ConnectionReset, QStringLiteral("Connection reset by peer")};
-            break;
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_BAD_CONTENT_ENCODING:
             return invalidAnswer();
@@ -355,7 +170,7 @@ struct HttpClient::Request {
             // libcurl refuses a header line over its size limit this way,
             // often without a word of its own.
             if (connected && !headersEnded) {
-                if (errorBuffer[0])
+                if (!curl.errorMessage().isEmpty())
                     return invalidAnswer();
                 return {InvalidAnswer, QStringLiteral("Invalid answer from the server (a header line is longer "
                                                       "than %1 bytes)").arg(CURL_MAX_HTTP_HEADER)};
@@ -364,7 +179,9 @@ struct HttpClient::Request {
         default:
             break;
         }
-        return {OtherFailure, curlDetail()};
+        if (const auto lost = curl.connectionFailure(QUrl(url).host(), connected))
+            return {lost->code, lost->text};
+        return {OtherFailure, curl.detail()};
     }
 };
 
@@ -379,7 +196,7 @@ HttpClient::~HttpClient()
     // the request and ends it without touching this object again.
     if (m_running) {
         m_running->abandoned = true;
-        m_running->abort();
+        m_running->curl.abort();
     }
 }
 
@@ -417,7 +234,7 @@ void HttpClient::post()
 void HttpClient::abort()
 {
     if (m_running)
-        m_running->abort();
+        m_running->curl.abort();
 }
 
 void HttpClient::perform(bool post)
@@ -425,8 +242,8 @@ void HttpClient::perform(bool post)
     if (m_running)
         throw HttpError(Busy, QStringLiteral("A request is already in progress"));
     if (!m_handles) {
-        auto handles = std::make_shared<Handles>();
-        if (!handles->easy || !handles->multi)
+        auto handles = std::make_shared<CurlHandles>();
+        if (!handles->isValid())
             throw HttpError(OtherFailure, QStringLiteral("Out of memory"));
         m_handles = std::move(handles);
     }
@@ -438,16 +255,14 @@ void HttpClient::perform(bool post)
     r.keepBody = m_keepBody;
 
     // Every option is set anew, so nothing of the last request carries over.
-    CURL* e = r.easy;
+    CURL* e = r.curl.easy();
     curl_easy_reset(e);
     curl_easy_setopt(e, CURLOPT_URL, m_url.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r.errorBuffer);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Request::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &r);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Request::onBody);
@@ -488,55 +303,27 @@ void HttpClient::perform(bool post)
             m_running = nullptr;
     });
 
-    const CURLMcode added = curl_multi_add_handle(r.multi, e);
+    const CURLMcode added = r.curl.start();
     if (added != CURLM_OK)
         throw HttpError(OtherFailure, QString::fromLatin1(curl_multi_strerror(added)));
-    r.added = true;
 
-    run(r);
+    // Once aborted the request may have lost its client: this object is not
+    // touched again.
+    r.curl.run([&] { dispatch(r); });
     if (r.abandoned)
         throw HttpError(Interrupted, QStringLiteral("Interrupted"));
+    if (!r.curl.isAborted() && r.curl.multiFailure() != CURLM_OK)
+        throw HttpError(OtherFailure, QString::fromLatin1(curl_multi_strerror(r.curl.multiFailure())));
     finish(r);
 }
 
-void HttpClient::run(Request& r)
-{
-    for (;;) {
-        // An aborted request may have lost its client: this object is not
-        // touched again.
-        if (r.aborted || !dispatch(r))
-            return;
-        if (r.multiFailure != CURLM_OK)
-            throw HttpError(OtherFailure, QString::fromLatin1(curl_multi_strerror(r.multiFailure)));
-        if (r.done)
-            return;
-        if (r.paused) {
-            // The queue is empty again: libcurl may hand over what it held
-            // (at once, from inside the call).
-            r.paused = false;
-            curl_easy_pause(r.easy, CURLPAUSE_CONT);
-            continue;
-        }
-        // Timers, buttons and dialogs run here; any of them may abort.
-        r.woken = false;
-        r.waiting = true;
-        r.loop.exec();
-        r.waiting = false;
-        // Only an application that is quitting ends the loop without waking
-        // it, and then refuses to run it again: wait on its events directly,
-        // so the request still ends.
-        if (!r.woken)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
-// Emits what libcurl has delivered, in order. Returns false once the request
-// has been aborted (by a handler, or by a failure of its own).
-bool HttpClient::dispatch(Request& r)
+// Emits what libcurl has delivered, in order, until the request is aborted
+// (by a handler, or by a failure of its own).
+void HttpClient::dispatch(Request& r)
 {
     while (!r.events.empty()) {
-        if (r.aborted)
-            return false;
+        if (r.curl.isAborted())
+            return;
         Request::Event ev = std::move(r.events.front());
         r.events.pop_front();
         switch (ev.kind) {
@@ -556,8 +343,8 @@ bool HttpClient::dispatch(Request& r)
                 r.file = std::make_unique<QFile>(r.localFile);
                 if (!r.file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                     r.failure = HttpError(LocalFileError, QStringLiteral("Cannot write ") + r.localFile);
-                    r.abort();
-                    return false;
+                    r.curl.abort();
+                    return;
                 }
             }
             r.started = true;
@@ -569,8 +356,8 @@ bool HttpClient::dispatch(Request& r)
             if (r.file) {
                 if (r.file->write(ev.first) != ev.first.size()) {
                     r.failure = HttpError(LocalFileError, QStringLiteral("Cannot write ") + r.localFile);
-                    r.abort();
-                    return false;
+                    r.curl.abort();
+                    return;
                 }
             } else if (r.keepBody && !m_bodyTruncated) {
                 const qsizetype room = BodyLimit - m_body.size();
@@ -585,7 +372,6 @@ bool HttpClient::dispatch(Request& r)
             break;
         }
     }
-    return !r.aborted;
 }
 
 void HttpClient::finish(Request& r)
@@ -600,7 +386,7 @@ void HttpClient::finish(Request& r)
         failure = r.failure;
         endCode = failure->code();
         endText = failure->text();
-    } else if (!r.done) { // aborted
+    } else if (!r.curl.isDone()) { // aborted
         if (!r.connected)
             throw HttpError(Interrupted, QStringLiteral("Interrupted"));
         endCode = Interrupted;
@@ -608,7 +394,7 @@ void HttpClient::finish(Request& r)
         if (!r.reply.isEmpty() && !statusOk)
             failure = statusError();
     } else {
-        if (r.result != CURLE_OK) {
+        if (r.curl.result() != CURLE_OK) {
             const HttpError error = r.transportError();
             endCode = error.code();
             endText = error.text();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/io/MorvexError.h"
+#include "core/net/ConnectionFailure.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
+
+class CurlHandles;
 
 // The text with every control character (U+0000 to U+001F and U+007F)
 // replaced by a blank. Texts from outside, such as a server's reason phrase,
@@ -34,7 +37,7 @@ private:
 
 // Synchronous HTTP/1.0 GET and POST over libcurl. get() and post() return only
 // when the request has ended; meanwhile they wait in a nested Qt event loop
-// that libcurl's sockets and timers drive, so timers, buttons and modal
+// that libcurl's sockets and timers drive (CurlTransfer), so timers, buttons and modal
 // dialogs run inside the request at once, and abort() from such a handler
 // ends it. The events are emitted from the waiting call itself (never from
 // inside libcurl), so a handler may abort, process events, delete the client
@@ -56,7 +59,7 @@ private:
 class HttpClient : public QObject {
     Q_OBJECT
 public:
-    // Error codes besides 151 and 301.
+    // Error codes.
     enum ErrorCode {
         StatusError = 151,          // "<status code> <reason phrase>"
         ClosedBeforeAnswer = 152,   // "Connection closed before an answer arrived"
@@ -69,12 +72,9 @@ public:
         UnsupportedMethod = 159,    // "Unsupported METHOD '<method>'": nothing was sent
         OtherFailure = 199,         // libcurl's own description
         Interrupted = 301,          // "Interrupted"
-        NetworkUnreachable = 10051, // "Network is unreachable"
-        ConnectionReset = 10054,    // "Connection reset by peer"
-        ConnectTimedOut = 10060,    // "Connection timed out"
-        ConnectionRefused = 10061,  // "Connection refused"
-        HostUnreachable = 10065,    // "No route to host"
-        HostNotFound = 11001,       // "Host not found: <host>" / "Proxy host not found: <host>"
+        // The connection's own failures carry the codes of
+        // ConnectionFailure::Code ("10061: Connection refused"); its
+        // HostNotFound also gives "Proxy host not found: <host>".
     };
     enum class Action { Idle, Get, Post };
 
@@ -154,11 +154,9 @@ signals:
     void disconnected(int statusCode, const QString& description);
 
 private:
-    struct Handles;
     struct Request;
     void perform(bool post);
-    void run(Request& r);
-    bool dispatch(Request& r);
+    void dispatch(Request& r);
     void finish(Request& r);
 
     QString m_url;
@@ -176,6 +174,6 @@ private:
     QByteArray m_body;
     bool m_bodyTruncated = false;
 
-    std::shared_ptr<Handles> m_handles; // made by the first request
+    std::shared_ptr<CurlHandles> m_handles; // made by the first request
     Request* m_running = nullptr;
 };

@@ -2,43 +2,24 @@
 
 #include "core/io/Clock.h"
 #include "core/io/TextFile.h"
+#include "core/reports/ReportMail.h"
 
 namespace RankingReport {
 
 namespace {
 
-// Per engine, in AllRankEngines order: its label in the text report and in
-// the HTML report.
-struct Labels {
-    const char* text;
-    const char* html;
+// Per engine, in AllRankEngines order: its name in the HTML report.
+const char* const kHtmlLabels[] = {
+    "InfoSeek",
+    "Yahoo*",
+    "Alta Vista",
+    "AOL Net Find",
+    "Lycos",
+    "Excite",
+    "Hot Bot",
+    "Web Crawler",
 };
-const Labels kLabels[] = {
-    {"Infoseek", "InfoSeek"},
-    {"Yahoo*", "Yahoo*"},
-    {"Alta Vista", "Alta Vista"},
-    {"AOL NetFind", "AOL Net Find"},
-    {"Lycos", "Lycos"},
-    {"Excite", "Excite"},
-    {"HotBot", "Hot Bot"},
-    {"Webcrawler", "Web Crawler"},
-};
-static_assert(std::size(kLabels) == AllRankEngines.size());
-
-const Labels& labelsOf(RankEngine engine)
-{
-    return kLabels[int(engine)];
-}
-
-QString positionText(int position)
-{
-    return QString::number(position);
-}
-
-QString labelled(const QString& label, const QString& value)
-{
-    return label.leftJustified(21) + QStringLiteral(": ") + value;
-}
+static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
 
 } // namespace
 
@@ -60,37 +41,9 @@ const SaveDialogSettings& htmlDialog()
 
 QStringList textLines(const RankingSummary& s, const QString& reportName, const QDateTime& when)
 {
-    const QString w(65, u'=');
-    const QString l(65, u'-');
-    QStringList out = {
-        w,
-        reportName + QStringLiteral(" Site Ranking Report"),
-        w,
-        labelled(QStringLiteral("Date"), Clock::shortDate(when)),
-        labelled(QStringLiteral("Time"), Clock::longTime(when)),
-        w,
-        labelled(QStringLiteral("Website Searched For"), s.site),
-        labelled(QStringLiteral("Using Keywords:"), s.phrase),
-        labelled(QStringLiteral("Searched in top"), s.depth + QStringLiteral(" Results")),
-        w,
-        QStringLiteral("Results:"),
-        l,
-        QStringLiteral("Engine                Position"),
-        l,
-    };
-    for (const RankingSummary::Row& row : s.rows) {
-        if (!row.ticked)
-            continue;
-        const QString label = QString::fromLatin1(labelsOf(row.engine).text).leftJustified(22);
-        if (row.position > 0)
-            out << label + positionText(row.position);
-        else
-            out << label + (row.engine == RankEngine::Yahoo ? QStringLiteral("Not Found*") : QStringLiteral("Not Found"));
-    }
-    out << QString() << l << QStringLiteral("* Yahoo defaults to Alta Vista for some searches.  For this")
-        << QStringLiteral("reason, if your entry is not found in Yahoo, the true Yahoo")
-        << QStringLiteral("search results may be found in the Alta Vista search results.") << w;
-    return out;
+    // The mail's results under the report's own heading and phrase label.
+    return QStringList{ReportText::equalsLine(), reportName + QStringLiteral(" Site Ranking Report")}
+        + ReportMail::rankingResultLines(s, QStringLiteral("Using Keywords:"), when);
 }
 
 QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& u, const QDateTime& when)
@@ -146,10 +99,10 @@ QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& 
         if (!row.ticked)
             continue;
         yahooTicked = yahooTicked || row.engine == RankEngine::Yahoo;
-        const QString value = row.position > 0 ? positionText(row.position) : QStringLiteral("Not Found");
+        const QString value = row.position > 0 ? QString::number(row.position) : QStringLiteral("Not Found");
         out << q(R"(<tr>)")
             << q(R"(<td bgcolor="#400080" width="212"><font face="Arial" color="#FFFFFF">)")
-                + q(labelsOf(row.engine).html) + q(R"(</font></td>)")
+                + q(kHtmlLabels[int(row.engine)]) + q(R"(</font></td>)")
             << q(R"(<td bgcolor="#400080" width="235"><font face="Arial" color="#FFFF80">)") + value
                 + q(R"(</font></td>)")
             << q(R"(</tr>)");
@@ -165,16 +118,6 @@ QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& 
         << q(R"(</font></small>)")
         << q(R"(<p align="center"><font face="Arial" color="#FFFF00"><small>&nbsp;</small></font></p>)")
         << q(R"(</body>)") << q(R"(</html>)");
-    return out;
-}
-
-QByteArray fileBytes(const QStringList& lines)
-{
-    QByteArray out;
-    for (const QString& line : lines) {
-        out += line.toUtf8();
-        out += "\r\n";
-    }
     return out;
 }
 

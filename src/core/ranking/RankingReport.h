@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ranking/RankingSummary.h"
+#include "core/reports/ReportText.h"
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -31,7 +31,7 @@ QStringList htmlLines(const RankingSummary& summary, const QString& reportName, 
     const QDateTime& when);
 
 // A file's bytes: each line followed by CR LF, as UTF-8.
-QByteArray fileBytes(const QStringList& lines);
+using ReportText::fileBytes;
 
 // Write the report, dated now, replacing the file whole. Throws MorvexError
 // when the file cannot be written; the old file is then left as it was.

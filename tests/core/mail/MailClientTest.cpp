@@ -2,8 +2,11 @@
 #include "core/io/MorvexError.h"
 #include "core/mail/MailClient.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedHttpServer.h"
 #include "support/SmtpTestServer.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimeZone>
@@ -326,6 +329,47 @@ TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
             EXPECT_EQ(failure, "") << "the mail had gone out";
         else
             EXPECT_EQ(failure, "Interrupted") << signal;
+    }
+}
+
+TEST(MailClient, AWaitingSendLeavesTheThreadAsleepAndAbortEndsItAtOnce)
+{
+    // While the server keeps the client waiting nothing happens, so the
+    // thread sleeps in the event loop until the caller's timer ends the
+    // send; waiting in short polls would wake it every few milliseconds.
+    // The abort cuts the connection: a goodbye to the silent server would
+    // block the thread until the server's time-out.
+    ScriptedHttpServer silent; // takes the connection and never greets
+    silent.script(ScriptedReply::neverAnswer());
+    StalledListener stalled; // never completes the connection
+    const struct {
+        const char* name;
+        quint16 port;
+    } cases[] = {{"waiting for the greeting", silent.port()}, {"waiting for the connection", stalled.port()}};
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_NE(dispatcher, nullptr);
+    for (const auto& c : cases) {
+        MailClient client;
+        client.setServer(QStringLiteral("127.0.0.1:%1").arg(c.port));
+        int wakeUps = -1;
+        const auto counting = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] {
+            if (wakeUps >= 0)
+                ++wakeUps;
+        });
+        QElapsedTimer sinceAbort;
+        QObject::connect(&client, &MailClient::preparing, [&] {
+            wakeUps = 0;
+            QTimer::singleShot(500, &client, [&] {
+                sinceAbort.start();
+                client.abort();
+            });
+        });
+        EXPECT_EQ(sendFailure(client, sampleMessage()), "Interrupted") << c.name;
+        QObject::disconnect(counting);
+        EXPECT_GE(wakeUps, 1) << c.name << ": the timer woke it";
+        EXPECT_LT(wakeUps, 15) << c.name;
+        ASSERT_TRUE(sinceAbort.isValid()) << c.name;
+        EXPECT_LT(sinceAbort.elapsed(), 5000) << c.name;
     }
 }
 

@@ -1,0 +1,253 @@
+#include "core/net/CurlTransfer.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <sys/socket.h>
+
+namespace {
+
+void initCurlOnce()
+{
+    static const bool done = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+CurlHandles::CurlHandles()
+{
+    initCurlOnce();
+    m_easy = curl_easy_init();
+    m_multi = curl_multi_init();
+}
+
+CurlHandles::~CurlHandles()
+{
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    if (m_easy)
+        curl_easy_cleanup(m_easy);
+}
+
+CurlTransfer::CurlTransfer(std::shared_ptr<CurlHandles> handles)
+    : m_handles(std::move(handles))
+{
+    m_curlTimer.setSingleShot(true);
+    m_curlTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_curlTimer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    if (!isValid())
+        return;
+    m_easy = m_handles->easy();
+    m_multi = m_handles->multi();
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlTransfer::onSocket);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlTransfer::onTimer);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+}
+
+CurlTransfer::~CurlTransfer()
+{
+    close();
+}
+
+CURLMcode CurlTransfer::start()
+{
+    curl_easy_setopt(m_easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    const CURLMcode added = curl_multi_add_handle(m_multi, m_easy);
+    m_added = added == CURLM_OK;
+    return added;
+}
+
+void CurlTransfer::run(const std::function<void()>& deliver)
+{
+    for (;;) {
+        // An aborted transfer may have lost its client: deliver() is not
+        // called again.
+        if (m_aborted)
+            return;
+        deliver();
+        if (m_aborted || m_multiFailure != CURLM_OK || m_done)
+            return;
+        if (m_resume) {
+            // What was recorded has been taken: libcurl may hand over what
+            // it held (at once, from inside the call).
+            m_resume = false;
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);
+            continue;
+        }
+        // Timers, buttons and dialogs run here; any of them may abort.
+        m_woken = false;
+        m_waiting = true;
+        m_loop.exec();
+        m_waiting = false;
+        // Only an application that is quitting ends the loop without waking
+        // it, and then refuses to run it again: wait on its events directly,
+        // so the transfer still ends.
+        if (!m_woken)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void CurlTransfer::wake()
+{
+    m_woken = true;
+    if (m_waiting)
+        m_loop.quit();
+}
+
+void CurlTransfer::abort()
+{
+    m_aborted = true;
+    halt();
+    wake();
+}
+
+// Stops watching the network, so that nothing more happens for this
+// transfer while it ends (a dialog opened inside it may still run).
+void CurlTransfer::halt()
+{
+    m_curlTimer.stop();
+    for (auto& [fd, w] : m_sockets) {
+        if (w.read)
+            w.read->setEnabled(false);
+        if (w.write)
+            w.write->setEnabled(false);
+    }
+}
+
+void CurlTransfer::close()
+{
+    if (!m_handles)
+        return;
+    if (m_added) {
+        if (!m_done) {
+            for (const auto& [fd, w] : m_sockets)
+                if (w.live)
+                    ::shutdown(fd, SHUT_RDWR);
+        }
+        curl_multi_remove_handle(m_multi, m_easy);
+    }
+    m_added = false;
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, nullptr);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, nullptr);
+    halt();
+    m_handles.reset();
+}
+
+// Lets libcurl act on a socket or on its timer, then wakes the waiting call
+// when the transfer has ended (the callbacks wake it for what they record).
+void CurlTransfer::act(curl_socket_t socket, int what)
+{
+    if (m_aborted || m_done || !m_handles)
+        return;
+    int running = 0;
+    const CURLMcode mc = curl_multi_socket_action(m_multi, socket, what, &running);
+    if (mc != CURLM_OK && mc != CURLM_BAD_SOCKET) // a notifier of a socket just closed
+        m_multiFailure = mc;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
+        if (msg->msg == CURLMSG_DONE) {
+            m_done = true;
+            m_result = msg->data.result;
+        }
+    }
+    if (m_done || m_multiFailure != CURLM_OK)
+        wake();
+}
+
+void CurlTransfer::watch(curl_socket_t socket, int what)
+{
+    Watch& w = m_sockets[socket];
+    w.live = what != CURL_POLL_REMOVE;
+    const bool in = !m_aborted && (what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    const bool out = !m_aborted && (what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    // A notifier is made once per socket and then only switched on and off:
+    // libcurl may give up a socket from inside that socket's own handler.
+    const auto notifier = [&](std::unique_ptr<QSocketNotifier>& n, QSocketNotifier::Type type, int event,
+                              bool wanted) {
+        if (!n && wanted) {
+            n = std::make_unique<QSocketNotifier>(qintptr(socket), type);
+            QObject::connect(n.get(), &QSocketNotifier::activated, [this, socket, event] { act(socket, event); });
+        }
+        if (n)
+            n->setEnabled(wanted);
+    };
+    notifier(w.read, QSocketNotifier::Read, CURL_CSELECT_IN, in);
+    notifier(w.write, QSocketNotifier::Write, CURL_CSELECT_OUT, out);
+}
+
+int CurlTransfer::onSocket(CURL*, curl_socket_t socket, int what, void* user, void*)
+{
+    if (auto* t = static_cast<CurlTransfer*>(user))
+        t->watch(socket, what);
+    return 0;
+}
+
+int CurlTransfer::onTimer(CURLM*, long ms, void* user)
+{
+    auto* t = static_cast<CurlTransfer*>(user);
+    if (!t)
+        return 0;
+    if (ms < 0)
+        t->m_curlTimer.stop();
+    else if (!t->m_aborted)
+        t->m_curlTimer.start(int(std::min<long>(ms, INT_MAX)));
+    return 0;
+}
+
+QString CurlTransfer::errorMessage() const
+{
+    return QString::fromLocal8Bit(m_errorBuffer).trimmed();
+}
+
+QString CurlTransfer::detail() const
+{
+    const QString message = errorMessage();
+    return message.isEmpty() ? QString::fromLatin1(curl_easy_strerror(m_result)) : message;
+}
+
+std::optional<ConnectionFailure> CurlTransfer::connectionFailure(const QString& host, bool serverReached) const
+{
+    long osError = 0;
+    if (m_easy)
+        curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
+    using F = ConnectionFailure;
+    switch (m_result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return F{F::HostNotFound, QStringLiteral("Host not found: ") + host};
+    case CURLE_COULDNT_CONNECT:
+        switch (osError) {
+        case ECONNREFUSED:
+            return F{F::ConnectionRefused, QStringLiteral("Connection refused")};
+        case ENETUNREACH:
+            return F{F::NetworkUnreachable, QStringLiteral("Network is unreachable")};
+        case EHOSTUNREACH:
+            return F{F::HostUnreachable, QStringLiteral("No route to host")};
+        case ETIMEDOUT:
+            return F{F::ConnectTimedOut, QStringLiteral("Connection timed out")};
+        default:
+            break;
+        }
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        if (!serverReached)
+            return F{F::ConnectTimedOut, QStringLiteral("Connection timed out")};
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        if (osError == ECONNRESET || osError == EPIPE)
+            return F{F::ConnectionReset, QStringLiteral("Connection reset by peer")};
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
