@@ -17,9 +17,9 @@
 // line is a key line: it matches a key when the text before its first "="
 // equals the key without regard to case, nothing trimmed, and its value is
 // everything after that "=". The first matching section and key win. Lines
-// are cut after 255 characters, on reading and on writing alike. Section and
-// key names compare as their characters' simple case foldings do (as
-// QString's case-insensitive comparison does). Only a
+// are cut after 255 characters, on reading and on writing alike. Names
+// compare character by character by their simple case foldings, as QString
+// compares without regard to case. Only a
 // byte-order mark at the very start of the file is skipped; a U+FEFF anywhere
 // else is part of its name or value.
 //

@@ -88,6 +88,9 @@ public:
     // Erases the profile's section and its address's index entry, and takes
     // the name and the address out of lists, which are written back. Another
     // profile with the same address loses its index entry and list entry too.
+    // The files are replaced together, the lists and the index before the
+    // store, so that a crash in between never leaves them naming a record
+    // that is gone.
     void remove(const QString& name, ProfileLists& lists) const;
     void remove(const QString& name) const;
 
