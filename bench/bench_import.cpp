@@ -4,10 +4,12 @@
 // Each round starts from the same store of 10,000 profiles (copied in, not
 // timed) and imports all 2,000 files as Save Selected does: every file read,
 // every profile saved in one pass of the profile store. Two batches: 2,000
-// new profiles, and one in which every tenth file re-saves a stored profile. The reference,
-// measured right after on the store the import left: one steady-state read
-// of the store (parse of the warm file) and one atomic rewrite of it. Rounds
-// alternate the two; min and median are printed with their ratio.
+// new profiles, and one in which every tenth file re-saves a stored profile.
+// The reference: one steady-state read of the final store (parse of the warm
+// file) and one atomic rewrite of it, on a copy of the final store beside it
+// (written, not timed, before the round), so that it can go first as well:
+// rounds alternate which side goes first. Min and median are printed with
+// their ratio.
 //
 // bench_import [rounds]
 
@@ -68,12 +70,26 @@ bool runScenario(const char* title, bool resaves, int rounds)
     const QStringList paths = storeFilePaths(store);
     const QStringList selected = import.fileNames();
 
+    const QString copy = store.folder() + QStringLiteral("reference.mvz");
     Figures importing, reference;
     int saved = 0;
-    qint64 finalBytes = 0;
+    QByteArray finalBytes;
+    auto referenceRound = [&] {
+        QElapsedTimer t;
+        t.start();
+        const IniFile whole(copy);
+        TextFile::writeAtomic(copy, whole.serialise());
+        reference.add(msSince(t));
+    };
     for (int round = 0; round < rounds; ++round) {
         for (int f = 0; f < paths.size(); ++f)
             TextFile::writeAtomic(paths[f], start[f]);
+        // The first round learns the final store, so it imports first.
+        const bool importFirst = round % 2 == 0;
+        if (!finalBytes.isEmpty())
+            TextFile::writeAtomic(copy, finalBytes);
+        if (!importFirst)
+            referenceRound();
 
         QElapsedTimer t;
         t.start();
@@ -84,16 +100,23 @@ bool runScenario(const char* title, bool resaves, int rounds)
             std::printf("import failed: %s\n", qPrintable(out.error));
             return false;
         }
-
-        t.restart();
-        const IniFile whole(store.storePath());
-        TextFile::writeAtomic(store.storePath(), whole.serialise());
-        reference.add(msSince(t));
-        finalBytes = QFile(store.storePath()).size();
+        QFile stored(store.storePath());
+        stored.open(QIODevice::ReadOnly);
+        const QByteArray result = stored.readAll();
+        if (!finalBytes.isEmpty() && result != finalBytes) {
+            std::printf("import gave another store than before\n");
+            return false;
+        }
+        if (finalBytes.isEmpty()) {
+            finalBytes = result;
+            TextFile::writeAtomic(copy, finalBytes);
+        }
+        if (importFirst)
+            referenceRound();
     }
 
     std::printf("\n%s: %d files (%d saved) into a store of %d profiles; final store %.1f MB; %d rounds\n", title,
-        BatchFiles, saved, StoreSize, finalBytes / 1e6, rounds);
+        BatchFiles, saved, StoreSize, finalBytes.size() / 1e6, rounds);
     std::printf("  %-44s %9s %9s\n", "ms", "min", "median");
     std::printf("  %-44s %9.1f %9.1f\n", "import of all files (Save Selected)", importing.min(), importing.median());
     std::printf("  %-44s %9.1f %9.1f\n", "ref: one read + one rewrite of the final store", reference.min(),

@@ -2,20 +2,23 @@
 // profiles, paired in one run with references measured in the same process
 // on warmed memory.
 //
-// Each round first saves a few new profiles one after another (the name and
+// Each round saves a few new profiles one after another (the name and
 // address lists held in memory, as the dialogs and the batch import hold
-// them) and loads a spread of profiles, then measures on the store as it now
-// stands:
+// them) and loads a spread of profiles, and measures the references on the
+// store as it then stands:
 //   - read + rewrite: a steady-state read of the store (parse of the warm
-//     file) plus its atomic rewrite: what every save cost before the parsed
-//     store was kept between operations;
+//     file) plus an atomic rewrite of its bytes: what every save cost before
+//     the parsed store was kept between operations;
 //   - write-and-flush: one write of the store's bytes to a file of its own,
 //     flushed to disk: the least a save that rewrites the store can cost;
 //   - four files: the same for the bytes of all four profile files, which a
 //     save of a new profile must all rewrite;
 //   - finding the section: the lookup a load cannot avoid.
-// Rounds alternate the two sides; min and median of the per-round figures
-// are printed with their ratio.
+// The references write beside the store, never over it: a store replaced
+// from outside is read again by the next save, as it must be, and would
+// charge every round's first save with a read that no steady state has.
+// Rounds alternate which side goes first; min and median of the per-round
+// figures are printed with their ratio.
 //
 // bench_profiles [rounds [saves-per-round [store size]]]
 
@@ -97,26 +100,16 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
     store.load(nameFor(0));
     int next = storeSize;
     int found = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // The references' own files, made first so that their rewrites replace
+    // a file as a save replaces the store.
+    const QString copy = store.folder() + QStringLiteral("reference.mvz");
+    TextFile::writeAtomic(copy, fileBytes(store.storePath()));
+    auto references = [&](int round) {
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < savesPerRound; ++i, ++next)
-            store.save(nameFor(next), recordFor(next).fullUrl(), recordFor(next), lists);
-        save.add(msSince(t) / savesPerRound);
-
-        t.restart();
-        for (int i = 0; i < loadsPerRound; ++i) {
-            const int n = int((qint64(i + round) * 6007) % next);
-            if (store.load(nameFor(n)).record.url == recordFor(n).url)
-                ++found;
-        }
-        load.add(msSince(t) / loadsPerRound);
-
-        // The references, on the store as it now stands.
-        t.restart();
-        IniFile whole(store.storePath());
+        const IniFile whole(store.storePath());
         const QByteArray bytes = whole.serialise();
-        TextFile::writeAtomic(store.storePath(), bytes);
+        TextFile::writeAtomic(copy, bytes);
         readRewrite.add(msSince(t));
 
         t.restart();
@@ -135,6 +128,28 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
         for (int i = 0; i < loadsPerRound; ++i)
             found += whole.sectionExists(nameFor(int((qint64(i + round) * 6007) % next))) ? 0 : 1000000;
         findSection.add(msSince(t) / loadsPerRound);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const bool morvexFirst = round % 2 == 0;
+        if (!morvexFirst)
+            references(round);
+
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < savesPerRound; ++i, ++next)
+            store.save(nameFor(next), recordFor(next).fullUrl(), recordFor(next), lists);
+        save.add(msSince(t) / savesPerRound);
+
+        t.restart();
+        for (int i = 0; i < loadsPerRound; ++i) {
+            const int n = int((qint64(i + round) * 6007) % next);
+            if (store.load(nameFor(n)).record.url == recordFor(n).url)
+                ++found;
+        }
+        load.add(msSince(t) / loadsPerRound);
+
+        if (morvexFirst)
+            references(round);
     }
 
     std::printf("\n%d profiles at the start, %d at the end (store %.1f MB); %d rounds, %d saves and %d loads a round\n",

@@ -4,8 +4,14 @@
 #include "core/io/TextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,13 +34,18 @@ QByteArrayView cutLine(QByteArrayView line)
 }
 
 // The first n characters, never splitting a surrogate pair.
-QString leftChars(const QString& text, int n)
+QStringView leftView(QStringView text, qsizetype n)
 {
     if (text.size() <= n)
         return text;
-    if (n > 0 && text.at(n - 1).isHighSurrogate())
+    if (n > 0 && text[n - 1].isHighSurrogate())
         --n;
-    return text.left(n);
+    return text.first(n);
+}
+
+QString leftChars(const QString& text, qsizetype n)
+{
+    return text.size() <= n ? text : leftView(text, n).toString();
 }
 
 QByteArray cutOwned(const QString& text)
@@ -73,19 +84,131 @@ bool isAscii(QByteArrayView v)
     return true;
 }
 
+bool isAscii(QStringView v)
+{
+    for (QChar c : v)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// A line being built: long enough for any line the file holds (255
+// characters of at most three bytes each) without allocating.
+using LineBuffer = QVarLengthArray<char, 4 * IniFile::MaxLine>;
+
+// The text up to its first line break, as a view: no copy of the string.
+QStringView firstLineView(const QString& text)
+{
+    const QChar* c = text.constData();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (c[i] == u'\r' || c[i] == u'\n')
+            return QStringView(text).first(i);
+    return text;
+}
+
+// Appends text as UTF-8.
+void appendUtf8(LineBuffer& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* p = out.data() + start;
+    qsizetype i = 0;
+    for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+        p[i] = char(text[i].unicode());
+    out.resize(start + i);
+    if (i < text.size()) {
+        const QByteArray rest = text.sliced(i).toUtf8();
+        out.append(rest.constData(), rest.size());
+    }
+}
+
+// The line "key=value" cut to MaxLine characters, for a key of ASCII
+// characters that leaves room for the "=": the same bytes as cutting the
+// whole text, without building it.
+void asciiKeyLine(LineBuffer& out, QByteArrayView key, QStringView value)
+{
+    out.append(key.data(), key.size());
+    out.append('=');
+    appendUtf8(out, leftView(value, IniFile::MaxLine - 1 - key.size()));
+}
+
+void asciiKeyLine(LineBuffer& out, QStringView key, QStringView value)
+{
+    appendUtf8(out, key);
+    out.append('=');
+    appendUtf8(out, leftView(value, IniFile::MaxLine - 1 - key.size()));
+}
+
+void anyKeyLine(LineBuffer& out, const QString& key, QStringView value)
+{
+    const QByteArray line = cutOwned(key + u'=' + value.toString());
+    out.append(line.constData(), line.size());
+}
+
+// Whether the text before the line's first "=" is the key, case aside.
+bool anyKeyMatches(QByteArrayView line, const QString& key)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    return TextFile::fromUtf8(line.first(eq)).compare(key, Qt::CaseInsensitive) == 0;
+}
+
+// One line of the file and how it ended.
+struct RawLine {
+    QByteArrayView text;
+    bool crlf; // ended by CR LF (not a lone CR or LF, not the end of the file)
+};
+
+bool isSectionLine(QByteArrayView raw)
+{
+    const QByteArrayView l = cutLine(raw);
+    return l.size() >= 2 && l.front() == '[' && l.back() == ']';
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
-    if (!QFileInfo::exists(path))
+    // A name the system would cut at a NUL names another file.
+    if (path.isEmpty() || path.contains(QChar(0)))
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // Only a file that is there and cannot be opened is an error.
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0)
+            return;
         throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
-    QByteArray raw = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
+    }
+    // One byte more than the file holds, so that the end is seen at once.
+    QByteArray raw(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == raw.size())
+            raw.resize(raw.size() * 2 + 4096); // the file grew meanwhile
+        const ssize_t n = ::read(fd, raw.data() + used, size_t(raw.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw MorvexError(QStringLiteral("Read error on file %1. %2")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        }
+        if (n == 0)
+            break;
+        used += n;
+    }
+    ::close(fd);
+    raw.truncate(used);
     parse(std::move(raw));
 }
 
@@ -107,12 +230,42 @@ void IniFile::parse(QByteArray raw)
     else if (m_raw.startsWith("\xEF\xBB\xBF"))
         m_raw.remove(0, 3);
 
-    // First the line boundaries, then each section's lines in one go, so a
-    // large store costs one allocation per section.
+    // One pass over the lines. A section's lines are gathered apart first
+    // and then given to it in one piece, so a large store costs one
+    // allocation per section.
     const char* data = m_raw.constData();
     const qsizetype n = m_raw.size();
-    std::vector<QByteArrayView> lines;
-    lines.reserve(size_t(n / 24 + 16));
+    std::vector<RawLine> pending; // the lines of the section being read
+    pending.reserve(64);
+    bool inSection = false;
+    RawLine head{};
+    auto endSection = [&] {
+        const QByteArrayView headText = cutLine(head.text);
+        const QByteArrayView nameBytes = headText.sliced(1, headText.size() - 2);
+        Section section{TextFile::fromUtf8(nameBytes), nameBytes, {}, {}, {}};
+        size_t keyLines = 0;
+        for (const RawLine& l : pending)
+            keyLines += l.text.isEmpty() ? 0 : 1;
+        // Whether the section stands exactly as it would be written back:
+        // nothing cut, CR LF line ends, no empty line but the one at its end.
+        bool asWritten = headText.size() == head.text.size() && head.crlf && pending.size() == keyLines + 1
+            && pending.back().text.isEmpty() && pending.back().crlf;
+        section.lines.reserve(keyLines);
+        for (const RawLine& l : pending) {
+            if (l.text.isEmpty())
+                continue;
+            // Lines count up to their 255th character.
+            const QByteArrayView cut = cutLine(l.text);
+            asWritten = asWritten && l.crlf && cut.size() == l.text.size();
+            section.lines.push_back(cut);
+        }
+        if (asWritten) {
+            const char* end = pending.back().text.data() + 2;
+            section.unchanged = QByteArrayView(head.text.data(), end - head.text.data());
+        }
+        m_sections.push_back(std::move(section));
+        pending.clear();
+    };
     qsizetype start = 0;
     while (start < n) {
         // The line ends at the first LF or CR.
@@ -120,99 +273,189 @@ void IniFile::parse(QByteArray raw)
         qsizetype end = lf ? lf - data : n;
         if (const void* cr = std::memchr(data + start, '\r', size_t(end - start)))
             end = static_cast<const char*>(cr) - data;
-        lines.push_back(QByteArrayView(data + start, end - start));
-        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
-            ++end;
-        start = end + 1;
+        const bool crlf = end + 1 < n && data[end] == '\r' && data[end + 1] == '\n';
+        const RawLine line{QByteArrayView(data + start, end - start), crlf};
+        start = end + (crlf ? 2 : 1);
+        if (!line.text.isEmpty() && line.text.front() == '[' && isSectionLine(line.text)) {
+            if (inSection)
+                endSection();
+            head = line;
+            inSection = true;
+        } else if (inSection) {
+            pending.push_back(line);
+        } else {
+            // Lines before the first section mean nothing to the program,
+            // but they are kept as they stand when the file is written back.
+            m_preamble.push_back(line.text);
+        }
     }
-
-    // Lines count up to their 255th character; lines before the first
-    // section are kept whole.
-    auto isSectionLine = [](QByteArrayView raw) {
-        const QByteArrayView l = cutLine(raw);
-        return l.size() >= 2 && l.front() == '[' && l.back() == ']';
-    };
-    size_t i = 0;
-    // Lines before the first section mean nothing to the program, but they
-    // are kept as they stand when the file is written back.
-    while (i < lines.size() && !isSectionLine(lines[i]))
-        m_preamble.push_back(lines[i++]);
-    while (i < lines.size()) {
-        const QByteArrayView head = cutLine(lines[i]);
-        Section section{TextFile::fromUtf8(head.sliced(1, head.size() - 2)), {}};
-        size_t j = ++i;
-        size_t keyLines = 0;
-        for (; j < lines.size() && !isSectionLine(lines[j]); ++j)
-            keyLines += lines[j].isEmpty() ? 0 : 1;
-        section.lines.reserve(keyLines);
-        for (; i < j; ++i)
-            if (!lines[i].isEmpty())
-                section.lines.push_back(Line{cutLine(lines[i])});
-        m_sections.push_back(std::move(section));
-    }
+    if (inSection)
+        endSection();
 }
 
-IniFile::Line IniFile::own(QByteArray bytes)
+IniFile::Line IniFile::own(QByteArrayView bytes)
 {
-    m_owned.push_back(std::move(bytes));
-    return Line{QByteArrayView(m_owned.back())};
+    // One allocation for many lines: a batch of saves writes thousands.
+    constexpr qsizetype BlockSize = 64 * 1024;
+    if (m_owned.empty() || m_owned.back().capacity() - m_owned.back().size() < bytes.size()) {
+        m_owned.emplace_back();
+        m_owned.back().reserve(std::max(BlockSize, bytes.size()));
+    }
+    QByteArray& block = m_owned.back();
+    const qsizetype at = block.size();
+    block.resize(at + bytes.size()); // within its capacity: the block does not move
+    char* p = block.data() + at;
+    std::memcpy(p, bytes.data(), size_t(bytes.size()));
+    return QByteArrayView(p, bytes.size());
 }
 
-bool IniFile::keyMatches(QByteArrayView line, const QString& key, const QByteArray& keyUtf8)
+namespace {
+
+// The simple case folding of the character at i (a surrogate pair taken
+// whole); i moves past it.
+char32_t foldedAt(QStringView s, qsizetype& i)
 {
-    const qsizetype eq = line.indexOf('=');
-    if (eq < 0)
-        return false;
-    const QByteArrayView lineKey = line.first(eq);
-    if (isAscii(keyUtf8) && isAscii(lineKey)) {
-        if (lineKey.size() != keyUtf8.size())
+    const char16_t c = s[i].unicode();
+    if (c < 0x80) {
+        ++i;
+        return (c >= u'A' && c <= u'Z') ? char32_t(c + 32) : char32_t(c);
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        const char32_t pair = QChar::surrogateToUcs4(c, s[i + 1].unicode());
+        i += 2;
+        return QChar::toCaseFolded(pair);
+    }
+    ++i;
+    return QChar::toCaseFolded(char32_t(c));
+}
+
+// A hash of the folded characters: names that match hash alike.
+quint32 foldedHash(QStringView s)
+{
+    quint32 h = 2166136261u;
+    for (qsizetype i = 0; i < s.size();) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            // ASCII, the usual case, folded here without a call.
+            h = (h ^ quint32((c >= u'A' && c <= u'Z') ? c + 32 : c)) * 16777619u;
+            ++i;
+        } else {
+            h = (h ^ quint32(foldedAt(s, i))) * 16777619u;
+        }
+    }
+    return h ^ (h >> 15);
+}
+
+} // namespace
+
+bool IniFile::namesMatch(QStringView a, QStringView b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size())
+        if (foldedAt(a, i) != foldedAt(b, j))
             return false;
-        for (qsizetype i = 0; i < lineKey.size(); ++i)
-            if (asciiLower(lineKey[i]) != asciiLower(keyUtf8[i]))
-                return false;
-        return true;
+    return i == a.size() && j == b.size();
+}
+
+qint16 IniFile::keyLength(QByteArrayView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '=')
+            return qint16(i);
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return line.indexOf('=', i) < 0 ? NoKey : OtherKey;
     }
-    return TextFile::fromUtf8(lineKey).compare(key, Qt::CaseInsensitive) == 0;
+    return NoKey;
+}
+
+void IniFile::buildIndex() const
+{
+    size_t size = 16;
+    while (size < 2 * m_sections.size() + 2)
+        size *= 2;
+    m_slots.assign(size, Slot{});
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        indexSection(int(i), foldedHash(m_sections[i].name));
+    m_indexed = true;
+}
+
+void IniFile::indexSection(int section, quint32 hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        Slot& slot = m_slots[at];
+        if (slot.section < 0) {
+            slot = Slot{hash, section};
+            return;
+        }
+        // An earlier section of the same name is the one found.
+        if (slot.hash == hash && namesMatch(m_sections[slot.section].name, m_sections[section].name))
+            return;
+    }
 }
 
 int IniFile::findSection(const QString& asked) const
 {
+    if (m_lastFound >= 0 && asked == m_lastAsked)
+        return m_lastFound;
+    if (!m_indexed)
+        buildIndex();
     // Names are compared as a section line can hold them, so a long name
     // finds the section it was written under.
     const QString name = sectionName(asked);
-    auto matches = [&name](const QString& candidate) {
-        // Case-insensitive comparison folds character by character, so names
-        // of another length never match; checking that first keeps a scan
-        // over thousands of sections cheap.
-        return candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0;
-    };
-    // A record is read or written key after key: the section found last is
-    // nearly always the one asked for again. It counts only if no earlier
-    // section has the same name, which holds when it was found by a scan.
-    if (m_lastFound >= 0 && size_t(m_lastFound) < m_sections.size() && matches(m_sections[m_lastFound].name))
-        return m_lastFound;
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        if (matches(m_sections[i].name)) {
-            m_lastFound = int(i);
+    const quint32 hash = foldedHash(name);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.section < 0)
+            return -1;
+        if (slot.hash == hash && namesMatch(m_sections[slot.section].name, name)) {
+            m_lastAsked = asked;
+            m_lastFound = slot.section;
             return m_lastFound;
         }
     }
-    return -1;
 }
 
 int IniFile::findKey(const Section& s, const QString& asked) const
 {
-    const QString key = asStored(asked);
-    const QByteArray keyUtf8 = key.toUtf8();
-    for (size_t i = 0; i < s.lines.size(); ++i)
-        if (keyMatches(s.lines[i].bytes(), key, keyUtf8))
-            return int(i);
+    const bool ascii = isAscii(QStringView(asked));
+    const QString key = ascii ? asked : asStored(asked);
+    if (!s.measured()) {
+        s.keyLengths.resize(s.lines.size());
+        for (size_t i = 0; i < s.lines.size(); ++i)
+            s.keyLengths[i] = keyLength(s.lines[i]);
+    }
+    // A line whose key is all ASCII matches an ASCII key only with its
+    // length, compared byte by byte without decoding; any other is decoded.
+    const qsizetype n = key.size();
+    const QChar* k = key.constData();
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const qint16 length = s.keyLengths[i];
+        if (length == NoKey)
+            continue;
+        if (length == OtherKey || !ascii) {
+            // Characters beyond ASCII may fold to ASCII ones and back.
+            if (anyKeyMatches(s.lines[i], key))
+                return int(i);
+        } else if (length == n) {
+            const char* b = s.lines[i].data();
+            qsizetype j = 0;
+            while (j < n && asciiLower(b[j]) == asciiLower(char(k[j].unicode())))
+                ++j;
+            if (j == n)
+                return int(i);
+        }
+    }
     return -1;
 }
 
 QStringList IniFile::sections() const
 {
     QStringList out;
+    out.reserve(qsizetype(m_sections.size()));
     for (const Section& s : m_sections)
         out << s.name;
     return out;
@@ -230,9 +473,8 @@ QStringList IniFile::keys(const QString& section) const
     if (si < 0)
         return out;
     for (const Line& line : m_sections[si].lines) {
-        const QByteArrayView b = line.bytes();
-        const qsizetype eq = b.indexOf('=');
-        out << TextFile::fromUtf8(eq < 0 ? b : b.first(eq));
+        const qsizetype eq = line.indexOf('=');
+        out << TextFile::fromUtf8(eq < 0 ? line : line.first(eq));
     }
     return out;
 }
@@ -251,7 +493,7 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     const int ki = findKey(m_sections[si], key);
     if (ki < 0)
         return def;
-    const QByteArrayView line = m_sections[si].lines[ki].bytes();
+    const QByteArrayView line = m_sections[si].lines[ki];
     return TextFile::fromUtf8(line.sliced(line.indexOf('=') + 1));
 }
 
@@ -259,24 +501,52 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 {
     int si = findSection(section);
     if (si < 0) {
-        m_sections.push_back(Section{sectionName(section), {}});
-        si = int(m_sections.size()) - 1;
+        const QString name = sectionName(section);
+        si = int(m_sections.size());
+        m_sections.push_back(Section{name, own(name.toUtf8()), {}, {}});
+        if (m_indexed && 2 * m_sections.size() + 2 > m_slots.size())
+            buildIndex(); // twice the size
+        else if (m_indexed)
+            indexSection(si, foldedHash(name));
+        m_lastAsked = section;
+        m_lastFound = si;
         m_modified = true;
     }
     Section& s = m_sections[si];
+    const QStringView text = firstLineView(value);
+    LineBuffer line;
     const int ki = findKey(s, key);
     if (ki >= 0) {
-        const QByteArrayView old = s.lines[ki].bytes();
-        const QString keyAsWritten = TextFile::fromUtf8(old.first(old.indexOf('=')));
-        QByteArray line = cutOwned(keyAsWritten + u'=' + firstLine(value));
-        if (QByteArrayView(line) != old) {
-            s.lines[ki] = own(std::move(line));
+        const QByteArrayView old = s.lines[ki];
+        const QByteArrayView keyAsWritten = old.first(old.indexOf('='));
+        if (keyAsWritten.size() < MaxLine && isAscii(keyAsWritten))
+            asciiKeyLine(line, keyAsWritten, text);
+        else
+            anyKeyLine(line, TextFile::fromUtf8(keyAsWritten), text);
+        // Most saves write back what stands.
+        if (QByteArrayView(line.constData(), line.size()) != old) {
+            s.lines[ki] = own(QByteArrayView(line.constData(), line.size())); // the same key
+            s.unchanged = {};
             m_modified = true;
         }
         return;
     }
-    s.lines.push_back(own(cutOwned(firstLine(key) + u'=' + firstLine(value))));
+    const QStringView keyText = firstLineView(key);
+    if (keyText.size() < MaxLine && isAscii(keyText))
+        asciiKeyLine(line, keyText, text);
+    else
+        anyKeyLine(line, keyText.toString(), text);
+    addLine(s, QByteArrayView(line.constData(), line.size()));
+    s.unchanged = {};
     m_modified = true;
+}
+
+void IniFile::addLine(Section& s, QByteArrayView bytes)
+{
+    const bool measured = s.measured();
+    s.lines.push_back(own(bytes));
+    if (measured)
+        s.keyLengths.push_back(keyLength(s.lines.back()));
 }
 
 void IniFile::eraseSection(const QString& section)
@@ -285,6 +555,10 @@ void IniFile::eraseSection(const QString& section)
     if (si < 0)
         return;
     m_sections.erase(m_sections.begin() + si);
+    // Every later section moved, and a later one of the same name may now
+    // be the first: the index is made again when next needed.
+    m_slots.clear();
+    m_indexed = false;
     m_lastFound = -1;
     m_modified = true;
 }
@@ -297,54 +571,81 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     const int ki = findKey(m_sections[si], key);
     if (ki < 0)
         return;
-    m_sections[si].lines.erase(m_sections[si].lines.begin() + ki);
+    Section& s = m_sections[si];
+    if (s.measured())
+        s.keyLengths.erase(s.keyLengths.begin() + ki);
+    s.lines.erase(s.lines.begin() + ki);
+    s.unchanged = {};
     m_modified = true;
+}
+
+TextFile::Pieces IniFile::pieces() const
+{
+    TextFile::Pieces out;
+    // A text that begins with U+FEFF gets a byte-order mark before it, so
+    // that reading, which skips the mark, keeps the character.
+    static const QByteArray mark("\xEF\xBB\xBF");
+    if (!m_preamble.empty() && m_preamble.front().startsWith(mark))
+        out.appendView(mark);
+
+    // Runs of unchanged sections that follow each other in the file go as
+    // one view; each stretch of changed ones is written out into one buffer,
+    // sized first and then filled.
+    QByteArray preamble;
+    for (const QByteArrayView l : m_preamble) {
+        preamble += l;
+        preamble += "\r\n";
+    }
+    out.append(std::move(preamble));
+    const size_t count = m_sections.size();
+    size_t i = 0;
+    while (i < count) {
+        if (!m_sections[i].unchanged.isEmpty()) {
+            const char* run = m_sections[i].unchanged.data();
+            qsizetype runSize = 0;
+            while (i < count && m_sections[i].unchanged.data() == run + runSize && !m_sections[i].unchanged.isEmpty())
+                runSize += m_sections[i++].unchanged.size();
+            out.appendView(QByteArrayView(run, runSize));
+            continue;
+        }
+        size_t end = i;
+        qsizetype size = 0;
+        for (; end < count && m_sections[end].unchanged.isEmpty(); ++end) {
+            size += m_sections[end].nameBytes.size() + 6;
+            for (const Line& l : m_sections[end].lines)
+                size += l.size() + 2;
+        }
+        QByteArray rebuilt(size, Qt::Uninitialized);
+        char* p = rebuilt.data();
+        auto put = [&p](QByteArrayView bytes) {
+            std::memcpy(p, bytes.data(), size_t(bytes.size()));
+            p += bytes.size();
+        };
+        for (; i < end; ++i) {
+            const Section& s = m_sections[i];
+            put("[");
+            put(s.nameBytes);
+            put("]\r\n");
+            for (const Line& l : s.lines) {
+                put(l);
+                put("\r\n");
+            }
+            put("\r\n");
+        }
+        out.append(std::move(rebuilt));
+    }
+    return out;
 }
 
 QByteArray IniFile::serialise() const
 {
-    // Sized once and filled by copying: a store of many megabytes is written
-    // at memory speed.
-    std::vector<QByteArray> names;
-    names.reserve(m_sections.size());
-    qsizetype total = 0;
-    for (const QByteArrayView l : m_preamble)
-        total += l.size() + 2;
-    for (const Section& s : m_sections) {
-        names.push_back(s.name.toUtf8());
-        total += names.back().size() + 6;
-        for (const Line& l : s.lines)
-            total += l.bytes().size() + 2;
-    }
-    QByteArray out(total, Qt::Uninitialized);
-    char* p = out.data();
-    auto put = [&p](const char* data, qsizetype size) {
-        std::memcpy(p, data, size_t(size));
-        p += size;
-    };
-    for (const QByteArrayView l : m_preamble) {
-        put(l.data(), l.size());
-        put("\r\n", 2);
-    }
-    for (size_t i = 0; i < m_sections.size(); ++i) {
-        put("[", 1);
-        put(names[i].constData(), names[i].size());
-        put("]\r\n", 3);
-        for (const Line& l : m_sections[i].lines) {
-            const QByteArrayView b = l.bytes();
-            put(b.data(), b.size());
-            put("\r\n", 2);
-        }
-        put("\r\n", 2);
-    }
-    out.truncate(p - out.constData());
-    return TextFile::protectLeadingMark(std::move(out));
+    return pieces().joined();
 }
 
 void IniFile::save()
 {
     if (!m_modified)
         return;
-    TextFile::writeAtomic(m_path, serialise());
+    TextFile::writeAtomic(m_path, pieces());
     m_modified = false;
 }

@@ -14,4 +14,9 @@ void save(const QString& path, const QStringList& items)
     TextFile::writeLines(path, items);
 }
 
+QByteArray bytes(const QStringList& items)
+{
+    return TextFile::linesBytes(items);
+}
+
 } // namespace ListFile

@@ -12,4 +12,8 @@ QStringList load(const QString& path);
 // Replaces the file atomically with the items; throws MorvexError.
 void save(const QString& path, const QStringList& items);
 
+// The bytes save() writes: each item up to its first line break, then CR LF,
+// as UTF-8.
+QByteArray bytes(const QStringList& items);
+
 } // namespace ListFile

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -105,9 +107,9 @@ int flushFolder(const QByteArray& folder)
 
 namespace TextFile {
 
-bool isUtf8(const QByteArray& bytes)
+bool isUtf8(QByteArrayView bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
@@ -182,15 +184,24 @@ QString decode(const QByteArray& raw)
     return QString::fromLatin1(bytes);
 }
 
-QString readText(const QString& path)
+namespace {
+
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
-    return decode(bytes);
+    return bytes;
+}
+
+} // namespace
+
+QString readText(const QString& path)
+{
+    return decode(readBytes(path));
 }
 
 QString firstLine(const QString& text)
@@ -222,7 +233,27 @@ QStringList splitLines(const QString& text)
 
 QStringList readLines(const QString& path)
 {
-    return splitLines(readText(path));
+    const QByteArray raw = readBytes(path);
+    const QByteArrayView bytes = raw.startsWith(Utf8Mark) ? QByteArrayView(raw).sliced(3) : QByteArrayView(raw);
+    if (!isUtf8(bytes))
+        return splitLines(decode(raw));
+    // UTF-8 is split as bytes and each line decoded alone: CR and LF never
+    // occur inside another character, and a long list is read without
+    // decoding it whole first.
+    QStringList lines;
+    const char* data = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        lines << fromUtf8(bytes.sliced(start, end - start));
+        if (end + 1 < n && data[end] == '\r' && data[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
 }
 
 QString temporaryName(qint64 pid, int attempt)
@@ -237,7 +268,156 @@ int removeStaleTemporaries(const QString& folder)
     return removeStaleIn(QFile::encodeName(folder));
 }
 
-void writeAtomic(const QString& path, const QByteArray& bytes)
+void Pieces::append(QByteArray bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_owned.push_back(std::move(bytes));
+    appendView(m_owned.back());
+}
+
+void Pieces::appendView(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_views.push_back(bytes);
+    m_size += bytes.size();
+}
+
+bool Pieces::startsWith(QByteArrayView prefix) const
+{
+    qsizetype matched = 0;
+    for (const QByteArrayView v : m_views) {
+        const qsizetype n = std::min(v.size(), prefix.size() - matched);
+        if (v.first(n) != prefix.sliced(matched, n))
+            return false;
+        matched += n;
+        if (matched == prefix.size())
+            return true;
+    }
+    return false;
+}
+
+QByteArray Pieces::joined() const
+{
+    if (m_views.size() == 1 && !m_owned.empty())
+        return m_owned.front();
+    QByteArray out(m_size, Qt::Uninitialized);
+    char* p = out.data();
+    for (const QByteArrayView v : m_views) {
+        std::memcpy(p, v.data(), size_t(v.size()));
+        p += v.size();
+    }
+    return out;
+}
+
+namespace {
+
+// Writes every piece; gives 0 or the error.
+int writePieces(int fd, const Pieces& bytes)
+{
+    const std::vector<QByteArrayView>& views = bytes.views();
+    size_t next = 0;
+    qsizetype doneInNext = 0; // bytes of views[next] already written
+    while (next < views.size()) {
+        iovec io[64];
+        int count = 0;
+        for (size_t i = next; i < views.size() && count < 64; ++i, ++count) {
+            const qsizetype skip = i == next ? doneInNext : 0;
+            io[count].iov_base = const_cast<char*>(views[i].data() + skip);
+            io[count].iov_len = size_t(views[i].size() - skip);
+        }
+        ssize_t n = ::writev(fd, io, count);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        while (n > 0 && next < views.size()) {
+            const qsizetype left = views[next].size() - doneInNext;
+            if (n >= left) {
+                n -= left;
+                ++next;
+                doneInNext = 0;
+            } else {
+                doneInNext += n;
+                n = 0;
+            }
+        }
+    }
+    return 0;
+}
+
+// Whether the open file holds exactly these bytes.
+bool holdsExactly(int fd, const Pieces& bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
+        return false;
+    QByteArray buffer(qsizetype(1) << 16, Qt::Uninitialized);
+    for (const QByteArrayView v : bytes.views()) {
+        qsizetype at = 0;
+        while (at < v.size()) {
+            const ssize_t n = ::read(fd, buffer.data(), size_t(std::min(v.size() - at, buffer.size())));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || std::memcmp(buffer.constData(), v.data() + at, size_t(n)) != 0)
+                return false;
+            at += n;
+        }
+    }
+    char extra;
+    return ::read(fd, &extra, 1) == 0;
+}
+
+bool alreadyHolds(const QByteArray& target, const Pieces& bytes)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool same = holdsExactly(fd, bytes);
+    ::close(fd);
+    return same;
+}
+
+} // namespace
+
+struct AtomicWriteSet::Staged {
+    QString path; // as the caller named it, for messages
+    QByteArray target;
+    QByteArray temp;
+    QByteArray folder;
+    int fd = -1;
+    bool renamed = false;
+
+    ~Staged()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!renamed && !temp.isEmpty())
+            ::unlink(temp.constData());
+    }
+};
+
+AtomicWriteSet::AtomicWriteSet() = default;
+AtomicWriteSet::~AtomicWriteSet() = default;
+
+bool AtomicWriteSet::isEmpty() const
+{
+    return m_staged.empty();
+}
+
+namespace {
+
+MorvexError writeFailure(const QString& path, int error)
+{
+    return MorvexError(QStringLiteral("Cannot write file %1").arg(path)
+        + (error ? QStringLiteral(". ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
+}
+
+} // namespace
+
+bool AtomicWriteSet::stage(const QString& path, const Pieces& bytes, IfUnchanged ifUnchanged)
 {
     // The system cuts a path at a NUL: the file renamed into place would be
     // another one than the one named.
@@ -251,76 +431,154 @@ void writeAtomic(const QString& path, const QByteArray& bytes)
     QFileInfo info(path);
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         info = QFileInfo(info.canonicalFilePath());
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    auto failure = [&path](const char* what, int error) {
-        return MorvexError(QStringLiteral("%1 %2").arg(QLatin1String(what), path)
-            + (error ? QStringLiteral(". ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
-    };
+    auto staged = std::make_unique<Staged>();
+    staged->path = path;
+    staged->target = QFile::encodeName(info.absoluteFilePath());
     // As with writing in place, a file that may not be written is refused.
-    if (info.exists() && ::access(target.constData(), W_OK) != 0)
+    if (info.exists() && ::access(staged->target.constData(), W_OK) != 0)
         throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
+    // A rewrite with the same bytes would cost a flush to disk and change
+    // nothing a reader can see.
+    if (ifUnchanged == IfUnchanged::Skip && alreadyHolds(staged->target, bytes))
+        return false;
 
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    staged->folder = QFile::encodeName(info.absolutePath());
     // What an interrupted save left here goes first: it may be what fills
     // the disk.
-    removeStaleIn(folder);
+    if (std::find(m_cleanedFolders.begin(), m_cleanedFolders.end(), staged->folder) == m_cleanedFolders.end()) {
+        removeStaleIn(staged->folder);
+        m_cleanedFolders.push_back(staged->folder);
+    }
 
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = QFile::encodeName(info.absolutePath() + u'/' + temporaryName(::getpid(), attempt));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 100 && staged->fd < 0; ++attempt) {
+        staged->temp = QFile::encodeName(info.absolutePath() + u'/' + temporaryName(::getpid(), attempt));
+        staged->fd = ::open(staged->temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (staged->fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (staged->fd < 0) {
+        staged->temp.clear(); // not ours
         throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        throw failure("Cannot write file", error);
-    };
+    }
     // The new file keeps the old one's permissions.
     struct stat old {};
-    if (::stat(target.constData(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
+    if (::stat(staged->target.constData(), &old) == 0)
+        ::fchmod(staged->fd, old.st_mode & 07777);
+    if (const int error = writePieces(staged->fd, bytes))
+        throw writeFailure(path, error);
+    // The disk starts on this file while the next ones are written; the
+    // flush in commit() then finds little left to wait for. Only a hint.
+    ::sync_file_range(staged->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_staged.push_back(std::move(staged));
+    return true;
+}
+
+void AtomicWriteSet::commit(const QStringList& renameFirst)
+{
+    // Taken out first: whatever happens below, the set is empty afterwards,
+    // and what was not renamed is removed when these go.
+    const std::vector<std::unique_ptr<Staged>> staged = std::move(m_staged);
+    m_staged.clear();
+    m_cleanedFolders.clear();
+
+    // Every file's bytes are on the disk before any of them is renamed: a
+    // rename that reached the disk before its file's bytes would leave an
+    // empty or partial file after a power cut.
+    for (const auto& s : staged) {
+        if (::fdatasync(s->fd) != 0)
+            throw writeFailure(s->path, errno);
+        const int fd = std::exchange(s->fd, -1);
+        if (::close(fd) != 0)
+            throw writeFailure(s->path, errno);
+    }
+
+    std::vector<Staged*> order;
+    for (const QString& path : renameFirst)
+        for (const auto& s : staged)
+            if (s->path == path && std::find(order.begin(), order.end(), s.get()) == order.end())
+                order.push_back(s.get());
+    for (const auto& s : staged)
+        if (std::find(order.begin(), order.end(), s.get()) == order.end())
+            order.push_back(s.get());
+
+    // Until its folder is flushed, a power cut can bring back the old entry
+    // of a file whose save was already reported as done.
+    std::vector<QByteArray> folders;
+    auto flushFolders = [&folders]() {
+        int first = 0;
+        for (const QByteArray& folder : folders)
+            if (const int error = flushFolder(folder); error && !first)
+                first = error;
+        return first;
+    };
+    for (Staged* s : order) {
+        if (::rename(s->temp.constData(), s->target.constData()) != 0) {
+            const int error = errno;
+            flushFolders();
+            throw writeFailure(s->path, error);
         }
-        p += n;
-        left -= n;
+        s->renamed = true;
+        if (std::find(folders.begin(), folders.end(), s->folder) == folders.end())
+            folders.push_back(s->folder);
     }
-    if (::fdatasync(fd) != 0)
-        fail(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        throw failure("Cannot write file", error);
+    if (const int error = flushFolders())
+        throw writeFailure(order.back()->path, error);
+}
+
+void writeAtomic(const QString& path, const Pieces& bytes)
+{
+    AtomicWriteSet set;
+    set.stage(path, bytes);
+    set.commit();
+}
+
+void writeAtomic(const QString& path, const QByteArray& bytes)
+{
+    writeAtomic(path, Pieces(bytes));
+}
+
+QByteArray linesBytes(const QStringList& lines)
+{
+    // Sized for the common case of ASCII items and filled in one pass: the
+    // profile lists hold an entry per profile and are rewritten whole.
+    qsizetype total = 0;
+    for (const QString& line : lines)
+        total += line.size() + 2;
+    QByteArray out(total, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (const QString& line : lines) {
+        // An item is one line: a line break inside it would make two items.
+        const QChar* c = line.constData();
+        const qsizetype n = line.size();
+        if (out.size() - used < n + 2)
+            out.resize(std::max(out.size() * 2, used + n + 2));
+        qsizetype i = 0;
+        char* p = out.data() + used;
+        for (; i < n && c[i].unicode() < 0x80; ++i) {
+            if (c[i] == u'\r' || c[i] == u'\n')
+                break;
+            p[i] = char(c[i].unicode());
+        }
+        used += i;
+        if (i < n && c[i] != u'\r' && c[i] != u'\n') {
+            const QByteArray rest = QStringView(firstLine(line)).sliced(i).toUtf8();
+            if (out.size() - used < rest.size() + 2)
+                out.resize(std::max(out.size() * 2, used + rest.size() + 2));
+            std::memcpy(out.data() + used, rest.constData(), size_t(rest.size()));
+            used += rest.size();
+        }
+        if (out.size() - used < 2)
+            out.resize(used + 2);
+        out[used++] = '\r';
+        out[used++] = '\n';
     }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        throw failure("Cannot write file", error);
-    }
-    if (const int error = flushFolder(folder))
-        throw failure("Cannot write file", error);
+    out.truncate(used);
+    return protectLeadingMark(std::move(out));
 }
 
 void writeLines(const QString& path, const QStringList& lines)
 {
-    QByteArray out;
-    for (const QString& line : lines) {
-        // An item is one line: a line break inside it would make two items.
-        out += firstLine(line).toUtf8();
-        out += "\r\n";
-    }
-    writeAtomic(path, protectLeadingMark(std::move(out)));
+    writeAtomic(path, linesBytes(lines));
 }
 
 } // namespace TextFile

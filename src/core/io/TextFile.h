@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
 
 // Reading and writing the program's text files. Files are written as UTF-8
 // with CR LF line ends; a file that is not valid UTF-8 is taken to be an old
@@ -10,7 +14,7 @@
 namespace TextFile {
 
 // Whether the bytes are valid UTF-8.
-bool isUtf8(const QByteArray& bytes);
+bool isUtf8(QByteArrayView bytes);
 
 // Decodes bytes as UTF-8 when they are valid UTF-8, else as Windows-1252.
 // A byte-order mark at the very start is skipped; any other U+FEFF is text.
@@ -38,12 +42,80 @@ QString firstLine(const QString& text);
 // Splits text the same way readLines does.
 QStringList splitLines(const QString& text);
 
+// A file's bytes as pieces written one after another: a large file that is
+// mostly its old bytes is written from the buffers that hold them, without
+// being copied into one buffer first.
+class Pieces {
+public:
+    Pieces() = default;
+    explicit Pieces(QByteArray bytes) { append(std::move(bytes)); }
+    Pieces(Pieces&&) = default;
+    Pieces& operator=(Pieces&&) = default;
+
+    // Bytes kept here.
+    void append(QByteArray bytes);
+    // Bytes held elsewhere, which must stay unchanged while these pieces are
+    // used.
+    void appendView(QByteArrayView bytes);
+
+    const std::vector<QByteArrayView>& views() const { return m_views; }
+    qsizetype size() const { return m_size; }
+    bool startsWith(QByteArrayView prefix) const;
+    QByteArray joined() const;
+
+private:
+    std::vector<QByteArrayView> m_views;
+    std::deque<QByteArray> m_owned; // a deque: appending never moves a kept array
+    qsizetype m_size = 0;
+};
+
 // Replaces the file atomically: the bytes go to a temporary file in the same
 // folder, flushed to disk, which is then renamed over the old one, and the
 // folder is flushed too. Temporaries that earlier processes left there when
 // they died are removed first. Throws MorvexError ("Cannot create file
 // <path>" for a file that may not be written, or a path holding a NUL).
 void writeAtomic(const QString& path, const QByteArray& bytes);
+void writeAtomic(const QString& path, const Pieces& bytes);
+
+// Several files replaced together, each of them atomically as writeAtomic
+// replaces one, at little more than the cost of one: every temporary is
+// written and flushed before the first rename, and each folder is flushed
+// once, after the last. A crash before the first rename leaves every file as
+// it was; one between two renames leaves the files renamed so far replaced
+// and the others as they were, so the caller chooses the order in which they
+// are renamed.
+class AtomicWriteSet {
+public:
+    AtomicWriteSet();
+    ~AtomicWriteSet(); // removes the temporaries of files not replaced
+    AtomicWriteSet(const AtomicWriteSet&) = delete;
+    AtomicWriteSet& operator=(const AtomicWriteSet&) = delete;
+
+    enum class IfUnchanged { Rewrite, Skip };
+
+    // Writes the bytes to a new temporary beside path and starts sending them
+    // to the disk; the file at path is not touched before commit(). With
+    // IfUnchanged::Skip a file that already holds exactly these bytes is left
+    // alone (not even its times change) and false is given. Throws
+    // MorvexError as writeAtomic does; the files staged before stay staged.
+    bool stage(const QString& path, const Pieces& bytes, IfUnchanged ifUnchanged = IfUnchanged::Rewrite);
+
+    // Whether anything is staged.
+    bool isEmpty() const;
+
+    // Flushes every temporary to disk, renames them over their files, first
+    // those of renameFirst in that order (paths as staged; unstaged ones are
+    // passed over), then the others in the order staged, and flushes each
+    // folder once. Throws MorvexError ("Cannot write file <path>. <reason>"):
+    // when flushing fails no file is replaced; when a rename fails, the files
+    // renamed before it stay replaced. The set is empty afterwards.
+    void commit(const QStringList& renameFirst = {});
+
+private:
+    struct Staged;
+    std::vector<std::unique_ptr<Staged>> m_staged;
+    std::vector<QByteArray> m_cleanedFolders; // stale temporaries already removed there
+};
 
 // Removes the temporary files that writeAtomic left in folder for processes
 // that are gone (a crash or a kill during a save); a living process's
@@ -55,7 +127,10 @@ int removeStaleTemporaries(const QString& folder);
 QString temporaryName(qint64 pid, int attempt);
 
 // Each line, up to any line break inside it, followed by CR LF, encoded as
-// UTF-8, written atomically.
+// UTF-8 (a mark first when the text begins with U+FEFF).
+QByteArray linesBytes(const QStringList& lines);
+
+// linesBytes written atomically.
 void writeLines(const QString& path, const QStringList& lines);
 
 } // namespace TextFile

@@ -167,10 +167,29 @@ CachedIniFile::~CachedIniFile()
 
 void CachedIniFile::save()
 {
-    if (!m_ini->modified())
+    TextFile::AtomicWriteSet set;
+    if (!stage(set))
         return;
+    set.commit();
+    committed();
+}
+
+bool CachedIniFile::stage(TextFile::AtomicWriteSet& set)
+{
+    if (!m_ini->modified())
+        return false;
     m_entry->current = false;
-    m_ini->save();
+    set.stage(m_ini->path(), m_ini->pieces());
+    m_staged = true;
+    return true;
+}
+
+void CachedIniFile::committed()
+{
+    if (!m_staged)
+        return;
+    m_staged = false;
+    m_ini->markSaved();
     // The file at the path is now the one just written, unless another
     // writer replaced it in the moment since; that writer's change would be
     // lost to this copy until the file changes again, as it would be lost to

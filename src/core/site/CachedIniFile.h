@@ -40,6 +40,14 @@ public:
     // the current one for the file just written. Throws MorvexError.
     void save();
 
+    // The same in two steps, for a save that replaces several files in one
+    // TextFile::AtomicWriteSet: stage() puts the new bytes in the set when the
+    // file changed (and tells whether it did); once the set is committed,
+    // committed() keeps the copy as the current one. Without committed(), as
+    // after a failed commit, the copy is thrown away.
+    bool stage(TextFile::AtomicWriteSet& set);
+    void committed();
+
     // Whether this use got the kept copy instead of reading the file.
     bool fromCache() const { return m_fromCache; }
 
@@ -52,4 +60,5 @@ private:
     std::unique_ptr<Entry> m_entry;
     IniFile* m_ini = nullptr;
     bool m_fromCache = false;
+    bool m_staged = false;
 };

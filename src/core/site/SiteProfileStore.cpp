@@ -8,8 +8,6 @@
 #include "core/site/CachedIniFile.h"
 
 #include <QDir>
-#include <QHash>
-#include <QSet>
 #include <QFileInfo>
 
 namespace {
@@ -38,47 +36,43 @@ QString asStored(const QString& text)
     return QStringView(text).isValidUtf16() ? text : QString::fromUtf8(text.toUtf8());
 }
 
-// A list file's bytes, exactly as ListFile::save writes them (each item up
-// to its first line break, then CR LF, as UTF-8), built in one piece: the
-// lists are rewritten whole by every save and hold an entry per profile.
-QByteArray listBytes(const QStringList& items)
-{
-    qsizetype total = 0;
-    for (const QString& item : items)
-        total += item.size() + 2;
-    QString text;
-    text.reserve(total);
-    for (const QString& item : items) {
-        if (item.contains(u'\r') || item.contains(u'\n'))
-            text += TextFile::firstLine(item);
-        else
-            text += item;
-        text += u"\r\n";
-    }
-    return text.toUtf8();
-}
-
 const QString ProfileKey = QStringLiteral("profile");
 const QString LastRunKey = QStringLiteral("LASTRUN");
 
-// Every load default but the e-mail placeholder, which is a setting.
-SiteRecord fixedLoadDefaults()
+// Every load default but the e-mail placeholder, which is a setting. Made
+// once: a batch import reads a record for every file.
+const SiteRecord& fixedLoadDefaults()
 {
-    const QString noneEntered = QStringLiteral("None Entered");
-    const QString noPhone = QStringLiteral("000-000-0000");
-    SiteRecord d;
-    d.title = noneEntered;
-    d.desc = QStringList{noneEntered};
-    d.category = QStringLiteral("Miscellaneous");
-    d.company = noneEntered;
-    d.city = noneEntered;
-    d.country = noneEntered;
-    d.address = noneEntered;
-    d.state = QStringLiteral("NA");
-    d.zip = QStringLiteral("00000");
-    d.phone = noPhone;
-    d.fax = noPhone;
-    return d;
+    static const SiteRecord defaults = [] {
+        const QString noneEntered = QStringLiteral("None Entered");
+        const QString noPhone = QStringLiteral("000-000-0000");
+        SiteRecord d;
+        d.title = noneEntered;
+        d.desc = QStringList{noneEntered};
+        d.category = QStringLiteral("Miscellaneous");
+        d.company = noneEntered;
+        d.city = noneEntered;
+        d.country = noneEntered;
+        d.address = noneEntered;
+        d.state = QStringLiteral("NA");
+        d.zip = QStringLiteral("00000");
+        d.phone = noPhone;
+        d.fax = noPhone;
+        return d;
+    }();
+    return defaults;
+}
+
+// KEY1 to KEY18, made once: every record read or written names them all.
+const std::array<QString, 18>& keywordKeys()
+{
+    static const std::array<QString, 18> keys = [] {
+        std::array<QString, 18> k;
+        for (size_t i = 0; i < k.size(); ++i)
+            k[i] = QStringLiteral("KEY%1").arg(i + 1);
+        return k;
+    }();
+    return keys;
 }
 
 } // namespace
@@ -98,7 +92,7 @@ void writeSiteRecord(IniFile& ini, const QString& section, const SiteRecord& r)
     ini.writeString(section, QStringLiteral("desc"), flattenDescription(r.desc));
     ini.writeString(section, QStringLiteral("CATEGORY"), r.category);
     for (size_t i = 0; i < r.keys.size(); ++i)
-        ini.writeString(section, QStringLiteral("KEY%1").arg(i + 1), r.keys[i]);
+        ini.writeString(section, keywordKeys()[i], r.keys[i]);
     ini.writeString(section, QStringLiteral("NAME"), r.name);
     ini.writeString(section, QStringLiteral("COMPANY"), r.company);
     ini.writeString(section, QStringLiteral("CITY"), r.city);
@@ -120,27 +114,25 @@ SiteRecord profileLoadDefaults()
 
 SiteRecord readSiteRecord(const IniFile& ini, const QString& section, const SiteRecord& d)
 {
-    auto read = [&](const char* key, const QString& def) {
-        return ini.readString(section, QLatin1String(key), def);
-    };
+    auto read = [&](const QString& key, const QString& def) { return ini.readString(section, key, def); };
     SiteRecord r;
-    r.forward = read("FORWARD", d.forward);
-    r.url = read("URL", d.url);
-    r.title = read("TITLE", d.title);
-    r.desc = QStringList{read("DESC", d.desc.value(0))};
-    r.category = read("CATEGORY", d.category);
+    r.forward = read(QStringLiteral("FORWARD"), d.forward);
+    r.url = read(QStringLiteral("URL"), d.url);
+    r.title = read(QStringLiteral("TITLE"), d.title);
+    r.desc = QStringList{read(QStringLiteral("DESC"), d.desc.value(0))};
+    r.category = read(QStringLiteral("CATEGORY"), d.category);
     for (size_t i = 0; i < r.keys.size(); ++i)
-        r.keys[i] = ini.readString(section, QStringLiteral("KEY%1").arg(i + 1), d.keys[i]);
-    r.name = read("NAME", d.name);
-    r.company = read("COMPANY", d.company);
-    r.city = read("CITY", d.city);
-    r.country = read("COUNTRY", d.country);
-    r.email = read("EMAIL", d.email);
-    r.address = read("ADDRESS", d.address);
-    r.state = read("STATE", d.state);
-    r.zip = read("ZIP", d.zip);
-    r.phone = read("PHONE", d.phone);
-    r.fax = read("FAX", d.fax);
+        r.keys[i] = read(keywordKeys()[i], d.keys[i]);
+    r.name = read(QStringLiteral("NAME"), d.name);
+    r.company = read(QStringLiteral("COMPANY"), d.company);
+    r.city = read(QStringLiteral("CITY"), d.city);
+    r.country = read(QStringLiteral("COUNTRY"), d.country);
+    r.email = read(QStringLiteral("EMAIL"), d.email);
+    r.address = read(QStringLiteral("ADDRESS"), d.address);
+    r.state = read(QStringLiteral("STATE"), d.state);
+    r.zip = read(QStringLiteral("ZIP"), d.zip);
+    r.phone = read(QStringLiteral("PHONE"), d.phone);
+    r.fax = read(QStringLiteral("FAX"), d.fax);
     return r;
 }
 
@@ -148,9 +140,10 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section)
 {
     // The placeholder is a setting, read only when a record lacks the key:
     // a load should cost little more than finding its section.
+    if (ini.valueExists(section, QStringLiteral("EMAIL")))
+        return readSiteRecord(ini, section, fixedLoadDefaults());
     SiteRecord d = fixedLoadDefaults();
-    if (!ini.valueExists(section, QStringLiteral("EMAIL")))
-        d.email = BuiltinSettings::placeholderEmail();
+    d.email = BuiltinSettings::placeholderEmail();
     return readSiteRecord(ini, section, d);
 }
 
@@ -174,10 +167,14 @@ ProfileLists SiteProfileStore::loadLists() const
     return ProfileLists{loadIfExists(namesPath()), loadIfExists(urlsPath())};
 }
 
-void SiteProfileStore::writeLists(const ProfileLists& lists) const
+void SiteProfileStore::stageLists(TextFile::AtomicWriteSet& set, const ProfileLists& lists) const
 {
-    TextFile::writeAtomic(namesPath(), listBytes(lists.names));
-    TextFile::writeAtomic(urlsPath(), listBytes(lists.urls));
+    // The lists are rewritten whole after every save and delete; when they
+    // come out as they stand (a profile saved again under its name and
+    // address), they are left alone.
+    const auto skip = TextFile::AtomicWriteSet::IfUnchanged::Skip;
+    set.stage(namesPath(), TextFile::Pieces(ListFile::bytes(lists.names)), skip);
+    set.stage(urlsPath(), TextFile::Pieces(ListFile::bytes(lists.urls)), skip);
 }
 
 QString SiteProfileStore::nameTooLongMessage(const QString& name)
@@ -240,15 +237,20 @@ void SiteProfileStore::remove(const QString& name, ProfileLists& lists) const
                              + store->readString(section, QStringLiteral("URL")))
                                 .left(MaxText);
     store->eraseSection(section);
-    store.save();
-
     CachedIniFile index(indexPath());
     index->eraseSection(fullUrl);
-    index.save();
-
     lists.urls.removeOne(fullUrl);
     lists.names.removeOne(name);
-    writeLists(lists);
+
+    TextFile::AtomicWriteSet set;
+    store.stage(set);
+    index.stage(set);
+    stageLists(set, lists);
+    // What points at the profile goes before the profile itself: a crash in
+    // between leaves a record nothing names, never a name without a record.
+    set.commit({namesPath(), urlsPath(), indexPath(), storePath()});
+    store.committed();
+    index.committed();
 }
 
 void SiteProfileStore::remove(const QString& name) const
@@ -266,97 +268,84 @@ void SiteProfileStore::stampLastRun(const QString& name) const
 
 namespace {
 
-// A section name folded as IniFile compares names: each character by its
-// simple case folding, which keeps the length. Two names match there exactly
-// when their folded forms are equal.
-QString foldedName(const QString& name)
-{
-    QString out;
-    out.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
-            const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(c, name.at(i + 1)));
-            out += QChar(QChar::highSurrogate(folded));
-            out += QChar(QChar::lowSurrogate(folded));
-            ++i;
-        } else {
-            out += QChar(char16_t(QChar::toCaseFolded(c.unicode())));
-        }
-    }
-    return out;
-}
-
-// The name a section gets when it is written under the given name: one line,
-// cut to what a section line holds. A name that is one line and fits is
-// taken as it is; any other is written into a scratch INI file and read
-// back, so the cutting is the file's own.
-QString sectionNameFor(const QString& name)
-{
-    if (name.size() <= IniFile::MaxLine - 2 && !name.contains(u'\r') && !name.contains(u'\n'))
-        return name;
-    IniFile probe{QString()};
-    probe.writeString(name, QString(), QString());
-    return probe.sections().value(0);
-}
-
-} // namespace
-
-// One INI file of a batch. A save into a section the file already has is
-// applied to the file; a section new to the file is built apart, in a small
-// file of its own, and the new sections are written after the file's own
-// ones at commit, in the order they were made: the place and the bytes a
-// save adding it to the file would give them. Finding a name among tens of
-// thousands of sections is a scan of the file, which a batch of new profiles
-// would otherwise pay once for every save.
-class ProfileSaveBatch::BatchedIni {
+// The items of a list that only grows, for telling exactly (letter case
+// counted) whether a text is among them: an open-addressing table of their
+// hashes, at most half full. A batch would otherwise compare each new name
+// with every name listed.
+class ListedItems {
 public:
-    explicit BatchedIni(const QString& path)
-        : m_file(path)
+    explicit ListedItems(const QStringList& items)
     {
+        m_items.reserve(size_t(items.size()));
+        grow(2 * size_t(items.size()) + 16);
+        for (const QString& item : items)
+            insert(item);
     }
 
-    // The file that holds (or is to hold) the named section.
-    IniFile& holderOf(const QString& section)
+    // Adds text when it is not among the items yet; tells whether it did.
+    bool insert(const QString& text)
     {
-        if (!m_indexed) {
-            const QStringList sections = m_file->sections();
-            m_known.reserve(sections.size() * 2);
-            for (const QString& s : sections)
-                m_known.insert(foldedName(s), -1); // the first of equal names wins, as on lookup
-            m_indexed = true;
+        const quint32 hash = hashOf(text);
+        size_t at = find(text, hash);
+        if (m_slots[at] >= 0)
+            return false;
+        if (2 * (m_items.size() + 1) > m_slots.size()) {
+            grow(2 * m_slots.size());
+            at = find(text, hash);
         }
-        const QString key = foldedName(sectionNameFor(section));
-        const auto found = m_known.constFind(key);
-        if (found != m_known.cend())
-            return found.value() < 0 ? *m_file : *m_added[size_t(found.value())];
-        m_known.insert(key, int(m_added.size()));
-        m_added.push_back(std::make_unique<IniFile>(QString()));
-        return *m_added.back();
-    }
-
-    IniFile& file() { return *m_file; }
-
-    void save()
-    {
-        if (m_added.empty()) {
-            m_file.save();
-            return;
-        }
-        QByteArray bytes = m_file->serialise();
-        for (const auto& section : m_added)
-            bytes += section->serialise();
-        // The copy in memory lacks the new sections; it is read again when
-        // next used (the file is a new one now).
-        TextFile::writeAtomic(m_file->path(), bytes);
+        m_slots[at] = int(m_items.size());
+        m_items.push_back(Item{text, hash});
+        return true;
     }
 
 private:
-    CachedIniFile m_file;
-    bool m_indexed = false;
-    QHash<QString, int> m_known; // folded name: -1 for the file's own, else an index of m_added
-    std::vector<std::unique_ptr<IniFile>> m_added;
+    struct Item {
+        QString text;
+        quint32 hash;
+    };
+
+    static quint32 hashOf(QStringView text)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(text.size());
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 0x100000001B3ull;
+        return quint32(h ^ (h >> 32));
+    }
+
+    // The slot that holds text, or the empty slot where it would go.
+    size_t find(QStringView text, quint32 hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t at = hash & mask;
+        while (m_slots[at] >= 0) {
+            const Item& item = m_items[size_t(m_slots[at])];
+            if (item.hash == hash && item.text == text)
+                break;
+            at = (at + 1) & mask;
+        }
+        return at;
+    }
+
+    void grow(size_t atLeast)
+    {
+        size_t size = 16;
+        while (size < atLeast)
+            size *= 2;
+        m_slots.assign(size, -1);
+        const size_t mask = size - 1;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            size_t at = m_items[i].hash & mask;
+            while (m_slots[at] >= 0)
+                at = (at + 1) & mask;
+            m_slots[at] = int(i);
+        }
+    }
+
+    std::vector<Item> m_items;
+    std::vector<int> m_slots; // -1: empty, else an index of m_items
 };
+
+} // namespace
 
 struct ProfileSaveBatch::Files {
     explicit Files(const SiteProfileStore& s)
@@ -364,12 +353,11 @@ struct ProfileSaveBatch::Files {
         , index(s.indexPath())
     {
     }
-    BatchedIni store;
-    BatchedIni index;
-    // The lists as sets, made at the second save: a batch would otherwise
-    // compare each new name with every name listed.
-    QSet<QString> names;
-    QSet<QString> urls;
+    CachedIniFile store;
+    CachedIniFile index;
+    // The lists' items, made at the second save.
+    std::optional<ListedItems> names;
+    std::optional<ListedItems> urls;
 };
 
 ProfileSaveBatch::ProfileSaveBatch(const SiteProfileStore& store, ProfileLists& lists)
@@ -382,12 +370,10 @@ ProfileSaveBatch::~ProfileSaveBatch() = default;
 
 namespace {
 
-void appendUnlisted(QStringList& list, QSet<QString>& listed, const QString& text)
+void appendUnlisted(QStringList& list, ListedItems& listed, const QString& text)
 {
-    if (!text.isEmpty() && !listed.contains(text)) {
+    if (!text.isEmpty() && listed.insert(text))
         list << text;
-        listed.insert(text);
-    }
 }
 
 } // namespace
@@ -403,21 +389,19 @@ QString ProfileSaveBatch::save(const QString& name, const QString& fullUrl, cons
     if (!m_files)
         m_files = std::make_unique<Files>(m_store);
     if (m_pending == 0) {
-        // One save, the common case, works on the files directly.
+        // One save, the common case, compares with the lists directly.
         appendUnlisted(m_lists.names, name);
         appendUnlisted(m_lists.urls, fullUrl);
-        writeSiteRecord(m_files->store.file(), section, record);
-        m_files->index.file().writeString(urlSection, ProfileKey, name);
     } else {
         if (m_pending == 1) {
-            m_files->names = QSet<QString>(m_lists.names.cbegin(), m_lists.names.cend());
-            m_files->urls = QSet<QString>(m_lists.urls.cbegin(), m_lists.urls.cend());
+            m_files->names.emplace(m_lists.names);
+            m_files->urls.emplace(m_lists.urls);
         }
-        appendUnlisted(m_lists.names, m_files->names, name);
-        appendUnlisted(m_lists.urls, m_files->urls, fullUrl);
-        writeSiteRecord(m_files->store.holderOf(section), section, record);
-        m_files->index.holderOf(urlSection).writeString(urlSection, ProfileKey, name);
+        appendUnlisted(m_lists.names, *m_files->names, name);
+        appendUnlisted(m_lists.urls, *m_files->urls, fullUrl);
     }
+    writeSiteRecord(*m_files->store, section, record);
+    m_files->index->writeString(urlSection, ProfileKey, name);
     ++m_pending;
     return QString();
 }
@@ -431,7 +415,17 @@ void ProfileSaveBatch::commit()
     // whatever a failed write left unwritten.
     const std::unique_ptr<Files> files = std::move(m_files);
     QDir().mkpath(m_store.folder());
-    m_store.writeLists(m_lists);
-    files->store.save();
-    files->index.save();
+    // The temporaries are made in the order the files have always been
+    // written, so a folder that cannot be written is reported on the name
+    // list, as before.
+    TextFile::AtomicWriteSet set;
+    m_store.stageLists(set, m_lists);
+    files->store.stage(set);
+    files->index.stage(set);
+    // The profile before what points at it: a crash in between leaves a
+    // record that nothing names yet, never a name or an address without
+    // its record.
+    set.commit({m_store.storePath(), m_store.indexPath(), m_store.urlsPath(), m_store.namesPath()});
+    files->store.committed();
+    files->index.committed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/TextFile.h"
 #include "core/site/SiteRecord.h"
 
 #include <QString>
@@ -87,6 +88,9 @@ public:
     // Erases the profile's section and its address's index entry, and takes
     // the name and the address out of lists, which are written back. Another
     // profile with the same address loses its index entry and list entry too.
+    // The files are replaced together, the lists and the index before the
+    // store, so that a crash in between never leaves them naming a record
+    // that is gone.
     void remove(const QString& name, ProfileLists& lists) const;
     void remove(const QString& name) const;
 
@@ -101,7 +105,7 @@ public:
 
 private:
     friend class ProfileSaveBatch;
-    void writeLists(const ProfileLists& lists) const;
+    void stageLists(TextFile::AtomicWriteSet& set, const ProfileLists& lists) const;
 
     QString m_folder;
 };
@@ -109,9 +113,14 @@ private:
 // Several saves in one pass over the four files: each INI file is read (or
 // taken from memory) once, every save is applied in order exactly as a
 // single save applies it, and commit() writes each file once. The files then
-// hold what the same saves made one at a time would have left, in the same
-// order of writing: the folder, the name list, the address list, the store,
-// the index. A single save is a batch of one.
+// hold what the same saves made one at a time would have left. A single save
+// is a batch of one.
+//
+// The files are replaced together (TextFile::AtomicWriteSet): none of them
+// before all are written and flushed, then the store, the index, the address
+// list and the name list, so that a crash between two of them never leaves a
+// name or an address pointing at a record that is not there. A list that
+// comes out as it stands is not rewritten.
 class ProfileSaveBatch {
 public:
     // lists are the caller's and grow with every accepted save, as the
@@ -130,12 +139,12 @@ public:
     int pending() const { return m_pending; }
 
     // Writes the files the accepted saves changed; with none, writes nothing.
-    // Throws MorvexError at the first file that cannot be written; the files
-    // before it stay written and the saves are no longer pending.
+    // Throws MorvexError when a file cannot be written: no file is replaced
+    // then, unless replacing itself failed part way, which leaves the files
+    // replaced before it. The saves are no longer pending either way.
     void commit();
 
 private:
-    class BatchedIni;
     struct Files;
     const SiteProfileStore& m_store;
     ProfileLists& m_lists;

@@ -41,7 +41,17 @@ INSTANTIATE_TEST_SUITE_P(LineForm, IniRead, ::testing::Values(
     ReadCase{"lines before a section ignored", {"K=0", "[S]", "X=1"}, "S", "K", "<none>"},
     ReadCase{"semicolon line is an ordinary key", {"[S]", ";K=1"}, "S", ";K", "1"},
     ReadCase{"line cut after 255 characters", {"[S]", "TITLE=" + longValue}, "S", "TITLE", QString(249, u'x')},
-    ReadCase{"key of other section not seen", {"[A]", "K=1", "[B]"}, "B", "K", "<none>"}
+    ReadCase{"key of other section not seen", {"[A]", "K=1", "[B]"}, "B", "K", "<none>"},
+    // Characters beyond ASCII that fold to ASCII ones (here the Kelvin sign).
+    ReadCase{"line key beyond ASCII folds to the key", {"[S]", "\u212AEY=v"}, "S", "key", "v"},
+    ReadCase{"key beyond ASCII folds to the line key", {"[S]", "KEY=v"}, "S", "\u212Aey", "v"},
+    ReadCase{"a key holding = never matches", {"[S]", "a=b=c"}, "S", "a=b", "<none>"},
+    ReadCase{"a line without = is no key", {"[S]", "KEY", "KEY=v"}, "S", "KEY", "v"},
+    ReadCase{"the empty key", {"[S]", "x=1", "=e"}, "S", "", "e"},
+    ReadCase{"keys of other lengths differ", {"[S]", "KEY1=a", "KEY=c", "KEY10=b"}, "S", "key10", "b"},
+    ReadCase{"section names fold beyond ASCII",
+        {"[\u00c4rger \u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3]", "K=1"},
+        "\u00e4RGER \u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", "K", "1"}
 ), [](const auto& info) { return std::to_string(info.index); });
 
 TEST(IniFile, MissingFileReadsEmptyAndIsNotCreatedUnlessWritten)
@@ -274,4 +284,140 @@ TEST(IniFileExtra, ANameWithALoneSurrogateIsFoundAgainAfterASave)
     EXPECT_EQ(third.sections().size(), 1);
     EXPECT_EQ(third.keys(shop).size(), 1);
     EXPECT_EQ(third.readString(shop, key), "Two");
+}
+
+// Sections are found through a table of their names; every change must keep
+// it right, and the first of equal names must stay the one found.
+TEST(IniFileIndex, SectionsAreFoundAfterEveryChangeAndTheFirstOfEqualNamesWins)
+{
+    IniFile ini = IniFile::fromBytes(QString(), "[Shop]\r\nK=1\r\n\r\n[SHOP]\r\nK=2\r\n\r\n[Other]\r\nK=3\r\n\r\n");
+    EXPECT_EQ(ini.readString("shop", "K"), "1");
+    ini.eraseSection("sHoP");
+    EXPECT_EQ(ini.readString("Shop", "K"), "2"); // the later one is now the first
+    EXPECT_EQ(ini.sections(), (QStringList{"SHOP", "Other"}));
+
+    // Enough new sections to make the table grow several times, each found
+    // by another letter case right after it is added and at the end.
+    for (int i = 0; i < 300; ++i) {
+        ini.writeString(QString("Name %1").arg(i), "K", QString::number(i));
+        ASSERT_EQ(ini.readString(QString("NAME %1").arg(i), "K"), QString::number(i));
+    }
+    ini.eraseSection("name 150");
+    ini.writeString("Name 150", "K", "again");
+    ini.writeString("name 299", "K", "changed");
+    for (int i = 0; i < 300; ++i) {
+        const QString expected = i == 150 ? "again" : i == 299 ? "changed" : QString::number(i);
+        EXPECT_EQ(ini.readString(QString("nAmE %1").arg(i), "K"), expected) << i;
+    }
+    EXPECT_EQ(ini.sections().size(), 302);
+    EXPECT_EQ(ini.sections().last(), "Name 150"); // erased and added anew at the end
+    EXPECT_EQ(ini.readString("Other", "K"), "3");
+    EXPECT_FALSE(ini.sectionExists("Name 300"));
+}
+
+// Section names used to be compared with QString's comparison without
+// regard to case; the table compares case foldings. Both must agree for
+// every character that has another case.
+TEST(IniFileIndex, NamesMatchExactlyWhenQStringComparesThemEqualWithoutCase)
+{
+    int compared = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const char32_t variants[] = {QChar::toUpper(c), QChar::toLower(c), QChar::toTitleCase(c), QChar::toCaseFolded(c)};
+        const QString name = "x" + QString::fromUcs4(&c, 1) + "y";
+        for (const char32_t v : variants) {
+            if (v == c)
+                continue;
+            const QString other = "X" + QString::fromUcs4(&v, 1) + "Y";
+            ++compared;
+            ASSERT_EQ(IniFile::namesMatch(name, other), name.compare(other, Qt::CaseInsensitive) == 0)
+                << std::hex << uint(c) << " " << uint(v);
+        }
+    }
+    EXPECT_GT(compared, 2000);
+    // Different lengths, and characters that fold alike without being each
+    // other's upper or lower case.
+    EXPECT_FALSE(IniFile::namesMatch(u"Shop", u"Shops"));
+    EXPECT_TRUE(IniFile::namesMatch(u"\u212Aey \u017Fit", u"KEY SIT"));
+    EXPECT_TRUE(IniFile::namesMatch(u"\u00b5", u"\u039c"));
+}
+
+// Keys are found by their length and bytes; lines added, changed and
+// deleted after a lookup must be found (or not) as a fresh read finds them.
+TEST(IniFileIndex, KeysAreFoundAfterLinesAreAddedChangedAndDeleted)
+{
+    IniFile ini = IniFile::fromBytes(QString(), "[S]\r\nKEY1=a\r\nkey1=b\r\n\u212Aey2=k\r\n\r\n");
+    EXPECT_EQ(ini.readString("s", "KEY1"), "a");
+    ini.deleteKey("S", "key1");
+    EXPECT_EQ(ini.readString("S", "KEY1"), "b");
+    ini.writeString("S", "Key3", "c");
+    ini.writeString("S", "KEY1", "changed");
+    ini.writeString("S", "key2", "K2");
+    ini.writeString("S", "\u00e9t\u00e9", "summer");
+    EXPECT_EQ(ini.keys("S"), (QStringList{"key1", "\u212Aey2", "Key3", "\u00e9t\u00e9"}));
+    EXPECT_EQ(ini.readString("S", "key3"), "c");
+    EXPECT_EQ(ini.readString("S", "\u00c9T\u00c9"), "summer");
+    EXPECT_EQ(ini.readString("S", "KEY2"), "K2");
+    ini.deleteKey("S", "KEY2");
+    EXPECT_FALSE(ini.valueExists("S", "key2"));
+    EXPECT_EQ(ini.readString("S", "Key1"), "changed");
+
+    const IniFile fresh = IniFile::fromBytes(QString(), ini.serialise());
+    for (const QString& key : {"KEY1", "key2", "KEY3", "\u00c9t\u00e9", "missing"})
+        EXPECT_EQ(fresh.readString("S", key, "<none>"), ini.readString("S", key, "<none>")) << key.toStdString();
+}
+
+// A section that stands in the file exactly as it would be written is
+// written back from the file's own bytes; any other is written anew in the
+// written layout. Each case changes only the section [B], so the layout of
+// [A] and [C] comes from the way the file held them.
+TEST(IniFileIndex, UnchangedSectionsAreWrittenInTheWrittenLayoutWhateverTheFileHeld)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QByteArray written;
+    };
+    const QByteArray b = "[B]\r\nK=new\r\n\r\n";
+    const Case cases[] = {
+        {"written layout", "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\nK=3\r\n\r\n",
+            "[A]\r\nK=1\r\n\r\n" + b + "[C]\r\nK=3\r\n\r\n"},
+        {"LF and lone CR ends", "[A]\nK=1\n\n[B]\rK=2\r\r[C]\nK=3\n\n", "[A]\r\nK=1\r\n\r\n" + b + "[C]\r\nK=3\r\n\r\n"},
+        {"one LF among CR LF", "[A]\r\nK=1\nL=2\r\n\r\n[B]\r\n\r\n[C]\r\nK=3\r\n\n",
+            "[A]\r\nK=1\r\nL=2\r\n\r\n" + b + "[C]\r\nK=3\r\n\r\n"},
+        {"no empty line, or two, or one inside", "[A]\r\nK=1\r\n[B]\r\nK=2\r\n\r\n\r\n[C]\r\nK=3\r\n\r\nL=4\r\n\r\n",
+            "[A]\r\nK=1\r\n\r\n" + b + "[C]\r\nK=3\r\nL=4\r\n\r\n"},
+        {"file ends without a line end", "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\nK=3",
+            "[A]\r\nK=1\r\n\r\n" + b + "[C]\r\nK=3\r\n\r\n"},
+        {"file ends after a key line", "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\nK=3\r\n",
+            "[A]\r\nK=1\r\n\r\n" + b + "[C]\r\nK=3\r\n\r\n"},
+        {"line cut after 255 characters", "[A]\r\nK=" + QByteArray(300, 'x') + "\r\n\r\n[B]\r\nK=2\r\n\r\n",
+            "[A]\r\nK=" + QByteArray(253, 'x') + "\r\n\r\n" + b},
+        {"lines before the first section", "; note\n\n[A]\r\nK=1\r\n\r\n[B]\r\n\r\n", "; note\r\n\r\n[A]\r\nK=1\r\n\r\n" + b},
+        {"empty sections", "[A]\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\n", "[A]\r\n\r\n" + b + "[C]\r\n\r\n"},
+        {"Windows-1252", "[A]\r\nK=caf\xe9\r\n\r\n[B]\r\nK=2\r\n\r\n", "[A]\r\nK=caf\xc3\xa9\r\n\r\n" + b},
+    };
+    for (const Case& c : cases) {
+        IniFile ini = IniFile::fromBytes(QString(), c.file);
+        ini.writeString("b", "K", "new");
+        EXPECT_EQ(ini.serialise(), c.written) << c.name;
+        EXPECT_EQ(ini.pieces().joined(), c.written) << c.name;
+    }
+
+    // Sections erased or changed between unchanged ones.
+    IniFile ini = IniFile::fromBytes(QString(), "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\nK=3\r\n\r\n[D]\r\nK=4\r\n\r\n");
+    ini.eraseSection("B");
+    ini.writeString("D", "L", "5");
+    ini.writeString("E", "K", "6");
+    EXPECT_EQ(ini.serialise(), "[A]\r\nK=1\r\n\r\n[C]\r\nK=3\r\n\r\n[D]\r\nK=4\r\nL=5\r\n\r\n[E]\r\nK=6\r\n\r\n");
+}
+
+TEST(IniFileIndex, APathThatCannotNameAFileReadsAsEmpty)
+{
+    TempBaseDir dir;
+    dir.writeLines("f.ini", {"[S]", "K=v"});
+    EXPECT_TRUE(IniFile(dir.path("f.ini") + QChar(0) + "x").sections().isEmpty());
+    EXPECT_TRUE(IniFile(dir.path("f.ini/below")).sections().isEmpty());
+    EXPECT_EQ(IniFile(dir.path("f.ini")).readString("S", "K"), "v");
 }

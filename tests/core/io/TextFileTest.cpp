@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,4 +181,88 @@ TEST(TextFile, TemporariesOfEndedProcessesGoAtTheNextWriteOrWhenAsked)
     EXPECT_EQ(TextFile::removeStaleTemporaries(dir.base()), 0);
     EXPECT_EQ(TextFile::removeStaleTemporaries(dir.path("no such folder")), 0);
     EXPECT_EQ(dir.readBytes(ours), QByteArray("partial"));
+}
+
+// Nothing is replaced before every file of a set is written: a file that
+// cannot be written leaves the others as they were, and no temporary.
+TEST(TextFile, ASetWithAFileThatCannotBeWrittenReplacesNothing)
+{
+    TempBaseDir dir;
+    dir.writeBytes("s/a.mvz", "old a");
+    dir.writeBytes("s/b.mvz", "old b");
+    {
+        TextFile::AtomicWriteSet set;
+        set.stage(dir.path("s/a.mvz"), TextFile::Pieces("new a"));
+        set.stage(dir.path("s/b.mvz"), TextFile::Pieces("new b"));
+        EXPECT_THROW(set.stage(dir.path("s/missing/c.mvz"), TextFile::Pieces("c")), MorvexError);
+        EXPECT_FALSE(set.isEmpty());
+    }
+    EXPECT_EQ(dir.readBytes("s/a.mvz"), QByteArray("old a"));
+    EXPECT_EQ(dir.readBytes("s/b.mvz"), QByteArray("old b"));
+    EXPECT_EQ(filesIn(dir.path("s")), (QStringList{"a.mvz", "b.mvz"}));
+}
+
+// A file that already holds the bytes is left alone: same inode, same
+// times. One whose bytes differ in any way is replaced.
+TEST(TextFile, ASetSkipsOnlyAFileThatHoldsExactlyTheSameBytes)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QList<QByteArray> pieces;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"same bytes", "one\r\ntwo\r\n", {"one\r\ntwo\r\n"}, true},
+        {"same bytes in pieces", "one\r\ntwo\r\n", {"on", "e\r\nt", "wo\r\n"}, true},
+        {"empty", "", {}, true},
+        {"same size, one byte changed", "one\r\ntwo\r\n", {"one\r\ntwO\r\n"}, false},
+        {"longer", "one\r\n", {"one\r\n", "two\r\n"}, false},
+        {"shorter", "one\r\ntwo\r\n", {"one\r\n"}, false},
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        dir.writeBytes("l.mvz", c.before);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.path("l.mvz")).constData(), &before), 0);
+        TextFile::Pieces pieces;
+        QByteArray all;
+        for (const QByteArray& p : c.pieces) {
+            pieces.append(p);
+            all += p;
+        }
+        TextFile::AtomicWriteSet set;
+        EXPECT_EQ(set.stage(dir.path("l.mvz"), pieces, TextFile::AtomicWriteSet::IfUnchanged::Skip), !c.skipped)
+            << c.name;
+        set.commit();
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.path("l.mvz")).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.skipped) << c.name;
+        if (c.skipped)
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.name;
+        EXPECT_EQ(dir.readBytes("l.mvz"), all) << c.name;
+    }
+    // A file not there yet is written.
+    TempBaseDir dir;
+    TextFile::AtomicWriteSet set;
+    EXPECT_TRUE(set.stage(dir.path("new.mvz"), TextFile::Pieces("x"), TextFile::AtomicWriteSet::IfUnchanged::Skip));
+    set.commit();
+    EXPECT_EQ(dir.readBytes("new.mvz"), QByteArray("x"));
+}
+
+// Lines are split as bytes and decoded one by one; they must come out as
+// decoding the whole text and splitting it gives them.
+TEST(TextFile, ReadLinesGivesWhatDecodingAndSplittingTheWholeGives)
+{
+    const QByteArray cases[] = {
+        "", "a", "a\r\nb\r\n", "a\nb", "a\rb\r", "a\r\n\r\n", "\r\n", "\n\n\r",
+        "\xEF\xBB\xBF" "a\r\nb", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", "a\r\n\xEF\xBB\xBF" "b\r\n",
+        "caf\xc3\xa9\r\n\xe2\x98\x95\r\n\xf0\x9f\x98\x80", "caf\xe9\r\n\x80", "\xEF\xBB\xBF" "caf\xe9",
+    };
+    TempBaseDir dir;
+    for (const QByteArray& bytes : cases) {
+        dir.writeBytes("l.mvz", bytes);
+        EXPECT_EQ(TextFile::readLines(dir.path("l.mvz")), TextFile::splitLines(TextFile::decode(bytes)))
+            << bytes.toHex().toStdString();
+    }
 }

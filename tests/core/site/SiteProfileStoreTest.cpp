@@ -7,9 +7,11 @@
 #include "support/SampleSite.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -425,6 +427,81 @@ TEST(SiteProfileStore, ListItemsAreWrittenUpToTheirFirstLineBreakAsListFilesAre)
     EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), dir.readBytes("names.expected"));
     EXPECT_EQ(dir.readBytes("sites/mvzurls.mvz"), dir.readBytes("urls.expected"));
     EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), QByteArray("a\r\nc\r\ne\r\n\r\n\xc3\xa9\xe2\x98\x95\r\nShop\r\n"));
+}
+
+// The files a save leaves as they stand keep their inode and their times;
+// the copies kept in memory must still give what the files hold.
+TEST(SiteProfileStore, FilesThatASaveLeavesAsTheyStandAreNotRewritten)
+{
+    struct Identity {
+        ino_t inode;
+        timespec modified;
+        bool operator==(const Identity& o) const
+        {
+            return inode == o.inode && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+        }
+    };
+    TempBaseDir dir;
+    auto identities = [&dir] {
+        std::vector<Identity> out;
+        for (const QString& f : ProfileFiles) {
+            struct stat st {};
+            ::stat(QFile::encodeName(dir.path(f)).constData(), &st);
+            out.push_back({st.st_ino, st.st_mtim});
+        }
+        return out; // store, names, addresses, index
+    };
+    SiteProfileStore store(dir.base());
+    store.save("Shop", "http://a.example", sampleRecord("1"));
+    store.save("Other", "http://b.example", sampleRecord("2"));
+    const std::vector<Identity> first = identities();
+
+    // The same name and address again: only the record changes.
+    store.save("Shop", "http://a.example", sampleRecord("3"));
+    std::vector<Identity> now = identities();
+    EXPECT_FALSE(now[0] == first[0]);
+    EXPECT_TRUE(now[1] == first[1]);
+    EXPECT_TRUE(now[2] == first[2]);
+    EXPECT_TRUE(now[3] == first[3]);
+    EXPECT_EQ(store.load("Shop").record.title, "Title 3");
+    EXPECT_EQ(store.profileForUrl("http://a.example"), "Shop");
+
+    // The same record again changes nothing at all; neither does deleting a
+    // name that is nowhere.
+    store.save("Shop", "http://a.example", sampleRecord("3"));
+    store.remove("Typed");
+    EXPECT_EQ(identities(), now);
+
+    // A new address: the address list and the index change, the name list
+    // does not.
+    store.save("Shop", "http://c.example", sampleRecord("3"));
+    const std::vector<Identity> later = identities();
+    EXPECT_TRUE(later[1] == now[1]);
+    EXPECT_FALSE(later[2] == now[2]);
+    EXPECT_FALSE(later[3] == now[3]);
+    EXPECT_EQ(store.profileForUrl("http://c.example"), "Shop");
+
+    // A list that differs from the lists held, even at the same size, is
+    // written as the lists held say.
+    ProfileLists held = store.loadLists();
+    dir.writeLines("sites/mvzplist.mvz", {"Shoq", "Other"});
+    store.save("Shop", "http://c.example", sampleRecord("3"), held);
+    EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), (QStringList{"Shop", "Other"}));
+}
+
+// A name list whose first name began with U+FEFF lost the character to the
+// byte-order mark on reading, and each save listed the name once more.
+TEST(SiteProfileStore, AFirstNameBeginningWithAByteOrderMarkStaysListedOnce)
+{
+    TempBaseDir dir;
+    const SiteProfileStore store(dir.base());
+    const QString name = QString(QChar(0xFEFF)) + "Shop";
+    store.save(name, QString(QChar(0xFEFF)) + "http://a.example", sampleRecord("1"));
+    store.save(name, QString(QChar(0xFEFF)) + "http://a.example", sampleRecord("2"));
+    const ProfileLists lists = store.loadLists();
+    EXPECT_EQ(lists.names, QStringList{name});
+    EXPECT_EQ(lists.urls, QStringList{QString(QChar(0xFEFF)) + "http://a.example"});
+    EXPECT_EQ(store.load(name).record.title, "Title 2");
 }
 
 TEST(IsListed, ComparesExactly)
