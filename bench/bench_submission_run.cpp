@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -121,6 +122,7 @@ public:
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
         std::exit(1);
     }
+    int execDialog(QDialog*) override { return QDialog::Rejected; } // the first-use offer must not wait for anyone
 };
 
 // A part of the window by its objectName; the benchmark cannot run without it.
