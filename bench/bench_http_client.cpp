@@ -2,6 +2,7 @@
 // (which keeps Qt's events flowing while it waits) and through a bare libcurl
 // loop on one reused easy handle with the same options, alternating in paired
 // rounds against the same warmed server.
+#include "BareCurlPost.h"
 #include "LoopbackServerProcess.h"
 #include "Rounds.h"
 #include "core/net/HttpClient.h"
@@ -33,59 +34,28 @@ double clientMicros(HttpClient& client, int count)
     return double(t.nsecsElapsed()) / 1000.0 / count;
 }
 
-size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
-int connectedAt(void*, char*, char*, int, int) { return CURL_PREREQFUNC_OK; }
-
 // The client's options on one easy handle, set once.
 class BareLoop {
 public:
     explicit BareLoop(const QString& url)
-        : m_url(url.toUtf8())
+        : m_post(Form, ContentType)
     {
-        m_easy = curl_easy_init();
-        m_headers = curl_slist_append(nullptr, "Content-Type: " + ContentType);
-        CURL* e = m_easy;
-        curl_easy_setopt(e, CURLOPT_URL, m_url.constData());
-        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &discard);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &connectedAt);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Morvex");
-        curl_easy_setopt(e, CURLOPT_PROXY, "");
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(Form.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, Form.constData());
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_headers);
-    }
-    ~BareLoop()
-    {
-        curl_easy_cleanup(m_easy);
-        curl_slist_free_all(m_headers);
+        m_post.setUrl(url.toUtf8());
     }
 
     double micros(int count)
     {
         QElapsedTimer t;
         t.start();
-        for (int i = 0; i < count; ++i) {
-            long status = 0;
-            if (curl_easy_perform(m_easy) != CURLE_OK
-                || curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status / 100 != 2)
+        for (int i = 0; i < count; ++i)
+            if (!m_post.post())
                 ++m_failures;
-        }
         return double(t.nsecsElapsed()) / 1000.0 / count;
     }
     int failures() const { return m_failures; }
 
 private:
-    QByteArray m_url;
-    CURL* m_easy = nullptr;
-    curl_slist* m_headers = nullptr;
+    BareCurlPost m_post;
     int m_failures = 0;
 };
 

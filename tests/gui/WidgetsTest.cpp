@@ -3,6 +3,7 @@
 #include "gui/widgets/LampWidget.h"
 #include "gui/widgets/LinesEdit.h"
 #include "gui/widgets/SevenSegmentCounter.h"
+#include "gui/widgets/SortedListWidget.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -82,4 +83,24 @@ TEST(LampWidget, BlinksBetweenItsColourAndDark)
     l.setLit(true);
     EXPECT_EQ(l.shownColor(), QColor(255, 128, 64));
     EXPECT_TRUE(QTest::qWaitFor([&] { return l.shownColor() == QColor(0, 68, 0); }, 3000));
+}
+
+TEST(SortedListWidget, AddsEachEntryAtItsPlaceEqualOnesAfterTheOthers)
+{
+    struct Case { const char* what; QStringList added; QStringList shown; QList<int> rows; };
+    const Case cases[] = {
+        {"in order", {"Alpha", "beta", "Gamma"}, {"Alpha", "beta", "Gamma"}, {0, 1, 2}},
+        {"first", {"Beta", "Gamma", "alpha"}, {"alpha", "Beta", "Gamma"}, {0, 1, 0}},
+        {"between", {"Alpha", "Gamma", "Beta", "Delta"}, {"Alpha", "Beta", "Delta", "Gamma"}, {0, 1, 1, 2}},
+        {"equal but for case", {"beta", "Alpha", "BETA", "Beta"}, {"Alpha", "beta", "BETA", "Beta"}, {0, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SortedListWidget list;
+        list.setSorted(true);
+        QList<int> rows;
+        for (const QString& text : c.added)
+            rows << list.add(text);
+        EXPECT_EQ(list.items(), c.shown) << c.what;
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
 }

@@ -28,11 +28,14 @@ void EngineDefinitionCache::listDataFolder()
 
 QString EngineDefinitionCache::locate(const QString& engine)
 {
+    m_located.reset();
     const QString exact = EngineDefinitionFile::pathFor(m_baseDir, engine);
     if (exact.isEmpty())
         return QString();
-    if (stampOf(exact))
+    if (const std::optional<Stamp> stamp = stampOf(exact)) {
+        m_located = Located{exact, *stamp};
         return exact;
+    }
 
     const QString folder = EngineDefinitionFile::dataFolder(m_baseDir);
     bool fresh = false;
@@ -52,7 +55,12 @@ QString EngineDefinitionCache::locate(const QString& engine)
 
 std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QString& path)
 {
-    const std::optional<Stamp> stamp = stampOf(path);
+    std::optional<Stamp> stamp;
+    if (m_located && m_located->path == path)
+        stamp = m_located->stamp;
+    else
+        stamp = stampOf(path);
+    m_located.reset();
     if (!stamp) {
         // Gone since it was found: read as the file class reads a missing
         // file, and keep nothing.

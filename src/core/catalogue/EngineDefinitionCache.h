@@ -22,7 +22,9 @@ public:
     // kept while the folder is unchanged. Empty when the engine has none.
     QString locate(const QString& engine);
 
-    // The definition file at a path that locate() gave. Throws MorvexError
+    // The definition file at a path that locate() gave. Right after
+    // locate() gave that path by its exact name, the size and time it saw
+    // there stand, so the disk is asked once per engine. Throws MorvexError
     // when the file exists but cannot be read.
     std::shared_ptr<const EngineDefinitionFile> read(const QString& path);
 
@@ -43,6 +45,13 @@ private:
     };
 
     void listDataFolder();
+
+    // What the last locate() saw at the exact name; read() takes it once.
+    struct Located {
+        QString path;
+        Stamp stamp;
+    };
+    std::optional<Located> m_located;
 
     QString m_baseDir;
     QHash<QString, Entry> m_files; // by path

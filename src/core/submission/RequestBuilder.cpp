@@ -5,6 +5,8 @@
 #include "core/catalogue/EngineDefinitionFile.h"
 #include "core/submission/FormEncoding.h"
 
+#include <algorithm>
+
 namespace {
 
 void placeholder(QString& field, const QString& text)
@@ -45,6 +47,57 @@ void RequestBuilder::fillPlaceholders(SiteRecord& site, const QString& url)
     placeholder(site.keys[0], url);
 }
 
+RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path,
+                                                    const std::shared_ptr<const EngineDefinitionFile>& file) const
+{
+    const auto found = m_layouts.find(path);
+    if (found != m_layouts.end() && found->file == file)
+        return *found;
+    FileLayout layout;
+    layout.file = file;
+    const QStringList& keys = EngineDefinitionFile::fieldKeys();
+    Q_ASSERT(keys.size() == SiteTextCount + 1 && keys.last() == u"category");
+    const auto prefix = [&](const QString& key) {
+        const QString field = file->fieldName(key);
+        return field.isEmpty() ? QString() : FormEncoding::asWritten(field) + u'=';
+    };
+    for (int i = 0; i < SiteTextCount; ++i)
+        layout.prefixes[i] = prefix(keys.at(i));
+    layout.categoryPrefix = prefix(keys.last());
+    // Throws for a count that is no number: nothing is kept, so every build
+    // with this file fails alike.
+    for (const ExtraField& f : file->extraFields())
+        layout.extras += FormEncoding::pairAsWritten(f.name, f.value);
+    layout.action = file->action();
+    layout.method = file->method();
+    layout.pageUrl = file->pageUrl();
+    return *m_layouts.insert(path, std::move(layout));
+}
+
+const QString& RequestBuilder::encodedSiteText(int index) const
+{
+    // The record's texts among them, by their place; the others are the
+    // address, the description line and the keywords.
+    static constexpr QString SiteRecord::*Fields[SiteTextCount] = {nullptr, &SiteRecord::title, &SiteRecord::name,
+        &SiteRecord::email, &SiteRecord::company, &SiteRecord::address, &SiteRecord::city, &SiteRecord::state,
+        &SiteRecord::zip, &SiteRecord::country, &SiteRecord::phone, &SiteRecord::fax, nullptr, nullptr};
+    SiteTexts& t = m_siteTexts;
+    if (!t.ready[index]) {
+        QString text;
+        if (Fields[index])
+            text = t.site.*Fields[index];
+        else if (index == 0)
+            text = t.url;
+        else if (index == 12)
+            text = t.descriptionLine;
+        else
+            text = QStringList(t.site.keys.begin(), t.site.keys.end()).join(QStringLiteral(", "));
+        t.encoded[index] = FormEncoding::encode(text) + u'&';
+        t.ready[index] = true;
+    }
+    return t.encoded[index];
+}
+
 SubmissionRequest RequestBuilder::build(const QString& engine, const QString& url, SiteRecord& site,
                                         QString& descriptionLine) const
 {
@@ -59,7 +112,6 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     // it takes its placeholder only once the request is really being built.
     descriptionLine = flattenDescription(site.desc);
     const std::shared_ptr<const EngineDefinitionFile> definition = m_files.read(path);
-    const EngineDefinitionFile& file = *definition;
     if (url.isEmpty()) {
         r.kind = SubmissionRequest::Kind::NoAddress;
         return r;
@@ -67,33 +119,51 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     fillPlaceholders(site, url);
     descriptionLine = descriptionLineOf(site.desc);
 
-    QStringList keywords(site.keys.begin(), site.keys.end());
+    FileLayout& layout = layoutOf(path, definition);
     const int category = CategoryTable::numberOf(site.category);
-    r.categoryValue = file.categoryValue(category);
-
-    // The site's values in the order of EngineDefinitionFile::fieldKeys(),
-    // which ends with the category: that value is the engine's own text.
-    const QString siteValues[] = {
-        url, site.title, site.name, site.email, site.company, site.address, site.city, site.state,
-        site.zip, site.country, site.phone, site.fax, descriptionLine, keywords.join(QStringLiteral(", ")),
-    };
-    const QStringList& keys = EngineDefinitionFile::fieldKeys();
-    static_assert(std::size(siteValues) == 14);
-    Q_ASSERT(keys.size() == 15 && keys.last() == u"category");
-    for (int i = 0; i < 14; ++i) {
-        const QString field = file.fieldName(keys.at(i));
-        if (!field.isEmpty())
-            r.body += FormEncoding::pair(field, siteValues[i]);
+    if (layout.categoryNumber != category) {
+        layout.categoryValue = definition->categoryValue(category);
+        layout.categoryPair = layout.categoryPrefix.isEmpty()
+            ? QString()
+            : layout.categoryPrefix + FormEncoding::asWritten(layout.categoryValue) + u'&';
+        layout.categoryNumber = category;
     }
-    const QString categoryField = file.fieldName(keys.last());
-    if (!categoryField.isEmpty())
-        r.body += FormEncoding::pairAsWritten(categoryField, r.categoryValue);
-    for (const ExtraField& f : file.extraFields())
-        r.body += FormEncoding::pairAsWritten(f.name, f.value);
+    r.categoryValue = layout.categoryValue;
 
-    r.requestUrl = file.action();
-    r.method = file.method();
-    r.enginePageUrl = file.pageUrl();
+    // Site texts are form-encoded, the category value and the extra fields
+    // go as the engine's file writes them (see FormEncoding).
+    SiteTexts& texts = m_siteTexts;
+    if (!texts.valid || texts.url != url || texts.descriptionLine != descriptionLine || texts.site != site) {
+        texts.site = site;
+        texts.url = url;
+        texts.descriptionLine = descriptionLine;
+        texts.ready.fill(false);
+        texts.valid = true;
+    }
+    // Each field sent is its prefix and its encoded text, which ends in "&".
+    std::array<QStringView, 2 * SiteTextCount + 2> parts;
+    size_t count = 0;
+    for (int i = 0; i < SiteTextCount; ++i) {
+        if (!layout.prefixes[i].isEmpty()) {
+            parts[count++] = layout.prefixes[i];
+            parts[count++] = encodedSiteText(i);
+        }
+    }
+    parts[count++] = layout.categoryPair;
+    parts[count++] = layout.extras;
+    qsizetype length = 0;
+    for (size_t i = 0; i < count; ++i)
+        length += parts[i].size();
+    if (length > 0) {
+        r.body.resize(length);
+        QChar* out = r.body.data();
+        for (size_t i = 0; i < count; ++i)
+            out = std::copy(parts[i].begin(), parts[i].end(), out);
+    }
+
+    r.requestUrl = layout.action;
+    r.method = layout.method;
+    r.enginePageUrl = layout.pageUrl;
     if (auto query = BuiltinQueries::queryUrl(engine, {site, url, descriptionLine, r.categoryValue}))
         r.requestUrl = *query;
     return r;

@@ -3,7 +3,10 @@
 #include "core/catalogue/EngineDefinitionCache.h"
 #include "core/site/SiteRecord.h"
 
+#include <QHash>
 #include <QString>
+#include <array>
+#include <memory>
 
 // What building one engine's request gives the send phase.
 struct SubmissionRequest {
@@ -35,7 +38,9 @@ struct SubmissionRequest {
 //
 // A builder keeps the definition files it has read and reads a file again
 // only when it changed on disk, so a run keeps one builder for its whole
-// length. Not for several threads.
+// length. It also keeps what it took from each file and the site's texts as
+// encoded, so another engine of the same site costs little more than joining
+// the parts. Not for several threads.
 class RequestBuilder {
 public:
     // baseDir ends with "/"; engine files are baseDir + "data/<engine>.mvz",
@@ -65,5 +70,39 @@ public:
     static void fillPlaceholders(SiteRecord& site, const QString& url);
 
 private:
+    // The site texts that go into a body, in the order of
+    // EngineDefinitionFile::fieldKeys() without the category.
+    static constexpr int SiteTextCount = 14;
+
+    // What a build takes from one definition file, worked out when the
+    // cache first gives the file and kept while it gives the same one.
+    struct FileLayout {
+        std::shared_ptr<const EngineDefinitionFile> file;
+        std::array<QString, SiteTextCount> prefixes; // field name as written and "="; empty: not sent
+        QString categoryPrefix;                      // the same for the category
+        QString extras;                              // the extra fields' pairs, as written
+        QString action;
+        QString method;
+        QString pageUrl;
+        int categoryNumber = -1; // the category last asked for, its value and its pair
+        QString categoryValue;
+        QString categoryPair;
+    };
+    FileLayout& layoutOf(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const;
+
+    // The site texts of the last build, each form-encoded and followed by
+    // "&" when first sent: every engine of a site sends the same texts.
+    struct SiteTexts {
+        bool valid = false;
+        SiteRecord site;
+        QString url;
+        QString descriptionLine;
+        std::array<QString, SiteTextCount> encoded;
+        std::array<bool, SiteTextCount> ready{};
+    };
+    const QString& encodedSiteText(int index) const;
+
     mutable EngineDefinitionCache m_files;
+    mutable QHash<QString, FileLayout> m_layouts; // by path
+    mutable SiteTexts m_siteTexts;
 };

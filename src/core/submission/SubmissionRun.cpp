@@ -18,16 +18,18 @@
 #include <algorithm>
 
 namespace {
-void processMessages()
-{
-    QCoreApplication::processEvents();
-}
+// Events handled less than this long ago leave nothing for an engine's next
+// step to handle that a person could tell from handling it a moment later.
+constexpr qint64 RecentlyHandledNs = 1'000'000;
 
-// The success and failure lists stay sorted, letter case ignored.
+// The success and failure lists stay sorted, letter case ignored. Engines
+// are walked in sorted order, so an entry nearly always goes last.
 int insertSorted(QStringList& list, const QString& text)
 {
-    const auto at = std::upper_bound(list.begin(), list.end(), text, EngineSelection::lessThan);
-    list.insert(at, text);
+    if (list.isEmpty() || !EngineSelection::lessThan(text, list.constLast()))
+        list.append(text);
+    else
+        list.insert(std::upper_bound(list.begin(), list.end(), text, EngineSelection::lessThan), text);
     return int(list.size());
 }
 } // namespace
@@ -114,12 +116,16 @@ void SubmissionRun::run()
 
     m_cancelRequested = false;
     m_skipRequested = false;
+    m_eventsHandled.invalidate();
     m_startedAt = Clock::longTime(Clock::now());
-    m_builder = std::make_unique<RequestBuilder>(m_workspace.baseDir());
+    // The builder reads a definition file again whenever it changed on
+    // disk, so it can serve every run.
+    if (!m_builder)
+        m_builder = std::make_unique<RequestBuilder>(m_workspace.baseDir());
     setRunning(true);
     emit statusChanged(QString());
     emit submittingSiteChanged(QString());
-    emit currentEngineChanged(QString());
+    showEngine(QString());
     m_succeeded.clear();
     m_failed.clear();
     emit outcomeListsCleared();
@@ -185,7 +191,7 @@ void SubmissionRun::run()
     emit allSitesDone();
     emit statusChanged(QStringLiteral("Complete"));
     emit submittingSiteChanged(idleText());
-    emit currentEngineChanged(idleText());
+    showEngine(idleText());
     playSound(m_options.flag(Options::Key::SoundAfterCompletion), m_options.text(Options::Key::CompletionSound));
     processMessages();
     emit lampChanged(Lamp::Off);
@@ -200,7 +206,7 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
 {
     m_skipRequested = false;
     m_currentEngine = m_engines.chosen().at(engineIndex);
-    emit currentEngineChanged(m_currentEngine);
+    showEngine(m_currentEngine);
 
     // The request is built from the site as it stands, and the site keeps the
     // placeholders the build writes into its empty fields.
@@ -236,10 +242,10 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     const bool get = request.method == QLatin1String("GET");
     if (post)
         m_http->setPostData(request.body.toUtf8());
-    emit currentEngineChanged(m_currentEngine);
+    showEngine(m_currentEngine);
     emit statusChanged(QStringLiteral("Attempting to Post Site"));
     emit statusBlinkingChanged(true);
-    processMessages();
+    processMessagesUnlessRecent();
     m_timedOut = false;
     if (m_timeoutMs > 0)
         m_requestTimer.start();
@@ -258,8 +264,10 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
         errored = true;
         message = e.message();
     }
+    // The request handled events while it waited, up to its very end.
+    m_eventsHandled.start();
     m_requestTimer.stop();
-    processMessages();
+    processMessagesUnlessRecent();
 
     Outcome::Kind kind;
     if (!errored) {
@@ -306,8 +314,8 @@ bool SubmissionRun::recordOutcome(
     emit leftCountChanged(m_left);
     if (!queuePopped)
         m_engines.dropQueueHead();
-    emit currentEngineChanged(m_currentEngine);
-    processMessages();
+    showEngine(m_currentEngine);
+    processMessagesUnlessRecent();
     if (success)
         playSound(m_options.flag(Options::Key::SoundAfterSubmission), m_options.text(Options::Key::SubmissionSound));
     else
@@ -327,7 +335,7 @@ void SubmissionRun::showCancelled()
     emit lampChanged(Lamp::Off);
     emit statusBlinkingChanged(false);
     emit submittingSiteChanged(idleText());
-    emit currentEngineChanged(idleText());
+    showEngine(idleText());
     emit statusChanged(QStringLiteral("Cancelled"));
     processMessages();
     setGauges(0, 0);
@@ -346,8 +354,35 @@ void SubmissionRun::earlyEnd()
     m_requestTimer.stop();
     emit lampChanged(Lamp::Off);
     emit submittingSiteChanged(idleText());
-    emit currentEngineChanged(idleText());
+    showEngine(idleText());
     setRunning(false);
+}
+
+void SubmissionRun::showEngine(const QString& text)
+{
+    // Each engine names itself on the panel at several steps; a text the
+    // line already shows is not sent again.
+    if (m_engineShown && text == m_shownEngine)
+        return;
+    m_engineShown = true;
+    m_shownEngine = text;
+    emit currentEngineChanged(text);
+}
+
+void SubmissionRun::processMessages()
+{
+    QCoreApplication::processEvents();
+    m_eventsHandled.start();
+}
+
+void SubmissionRun::processMessagesUnlessRecent()
+{
+    // The steps of an engine follow closely on one another and on the
+    // request's own wait, so most of them would find nothing new, at the
+    // cost of a pass over every event source.
+    if (m_eventsHandled.isValid() && m_eventsHandled.nsecsElapsed() < RecentlyHandledNs)
+        return;
+    processMessages();
 }
 
 void SubmissionRun::setRunning(bool running)

@@ -3,6 +3,7 @@
 #include "core/submission/Outcome.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -138,6 +139,11 @@ private:
     void earlyEnd();
     void setRunning(bool running);
     void setGauges(int done, int left);
+    void showEngine(const QString& text);
+    // Handles pending events, as the run does at its fixed points.
+    void processMessages();
+    // The same at an engine's steps, unless events were handled just now.
+    void processMessagesUnlessRecent();
     void playSound(bool on, const QString& file);
     void loadProfile(const QString& name);
     void onRequestTimeout();
@@ -150,7 +156,9 @@ private:
     RunHost& m_host;
     HttpClient* m_http;
     QTimer m_requestTimer;
-    std::unique_ptr<RequestBuilder> m_builder; // one per run, so definition files are read once
+    // Made by the first run and kept, so a definition file is read once and
+    // again only when it changed.
+    std::unique_ptr<RequestBuilder> m_builder;
 
     bool m_running = false;
     bool m_cancelRequested = false;
@@ -167,6 +175,9 @@ private:
     QString m_startedAt;
     QString m_completedAt;
     QString m_currentEngine;
+    QString m_shownEngine; // what the panel's engine line was last given
+    bool m_engineShown = false;
+    QElapsedTimer m_eventsHandled; // since events were last handled; invalid at the start of a run
     QString m_descriptionLine;
     QStringList m_succeeded;
     QStringList m_failed;

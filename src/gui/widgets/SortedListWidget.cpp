@@ -40,10 +40,12 @@ void SortedListWidget::setItems(const QStringList& items)
 int SortedListWidget::add(const QString& text)
 {
     int row = count();
-    if (m_sorted) {
+    // Entries mostly come in order, as a run records its engines: one look
+    // at the last entry then spares the search.
+    if (m_sorted && row > 0 && lessThan(text, item(row - 1)->text())) {
         // Binary search over the entries themselves: after the last entry
         // that does not sort after the new one.
-        int low = 0, high = count();
+        int low = 0, high = row - 1;
         while (low < high) {
             const int mid = (low + high) / 2;
             if (lessThan(text, item(mid)->text()))

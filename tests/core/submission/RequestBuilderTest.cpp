@@ -372,4 +372,39 @@ TEST(RequestBuilder, BuiltinQueryReplacesOnlyTheRequestUrl)
     }
 }
 
+// A builder serves every engine of a run, and the run's owner keeps it for
+// later runs: whatever of the site changes between two builds is in the next
+// body, as a new builder would send it.
+TEST(RequestBuilder, AKeptBuilderFollowsEveryChangeOfTheSite)
+{
+    TempBaseDir dir;
+    dir.writeLines("data/E.mvz", {"[Fields]", "URL=u", "TITLE=t", "EMAIL=e", "DESC=d", "KEYWORDS=k", "category=c",
+                                  "[Categories]", "0=general", "26=law"});
+    const RequestBuilder kept(dir.base());
+    SiteRecord site = fullSite();
+    QString url = A;
+    struct Step { const char* what; std::function<void()> change; };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"title", [&] { site.title = "Other & Co"; }},
+        {"category", [&] { site.category = "Unknown => Text"; }},
+        {"address", [&] { url = "http://b.example/"; }},
+        {"description", [&] { site.desc = QStringList{"new", "text"}; }},
+        {"a keyword", [&] { site.keys[5] = "sixth"; }},
+        {"a field emptied", [&] { site.email.clear(); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        SiteRecord freshSite = site;
+        QString line, freshLine;
+        const SubmissionRequest r = kept.build("E", url, site, line);
+        const SubmissionRequest fresh = RequestBuilder(dir.base()).build("E", url, freshSite, freshLine);
+        ASSERT_TRUE(r.built()) << step.what;
+        EXPECT_EQ(r.body, fresh.body) << step.what;
+        EXPECT_EQ(r.categoryValue, fresh.categoryValue) << step.what;
+        EXPECT_EQ(line, freshLine) << step.what;
+        EXPECT_EQ(site, freshSite) << step.what;
+    }
+}
+
 } // namespace

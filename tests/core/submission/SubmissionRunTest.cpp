@@ -274,4 +274,19 @@ TEST_F(SubmissionRunCore, TheBodyIsKeptOnlyWhileTracedAndTheTraceStopsAtTheClien
     EXPECT_LE(traced, HttpClient::BodyLimit);
 }
 
+// What the run read of a definition file serves later runs too, but a file
+// changed in between is read again.
+TEST_F(SubmissionRunCore, ADefinitionFileChangedBetweenRunsIsReadAgain)
+{
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    dir.writeLines("data/Alpha.mvz", {"[Fields]", "TITLE=heading", "", "[SITE]", "ACTION=" + server.url("/again"),
+                                      "METHOD=POST"});
+    run.start();
+    ASSERT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.requests().at(1).target, "/again");
+    EXPECT_EQ(bodies().at(1), "heading=Typed&");
+}
+
 } // namespace
