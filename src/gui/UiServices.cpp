@@ -30,6 +30,16 @@ void UiServices::install(UiServices* services)
     g_installed = services;
 }
 
+QString askSaveFileName(QWidget* parent, const SaveDialogSetup& setup)
+{
+    FileDialogRequest request;
+    request.title = setup.title;
+    request.filter = setup.filter;
+    request.defaultExt = setup.defaultSuffix;
+    request.initialFile = setup.fileName;
+    return UiServices::instance().saveFileName(parent, request);
+}
+
 QString qtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/io/SaveDialogSetup.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -64,6 +66,10 @@ public:
     void openUrl(const QString& url) override;
     void playSound(const QString& path) override;
 };
+
+// Asks for a file to save to through the services' save dialog, set up as
+// given; the empty text when the user cancels.
+QString askSaveFileName(QWidget* parent, const SaveDialogSetup& setup);
 
 // Converts a "text|patterns|text|patterns" filter into Qt's form.
 QString qtFileFilter(const QString& filter);

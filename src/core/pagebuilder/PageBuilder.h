@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/io/SaveDialogSetup.h"
+
 #include "core/site/SiteRecord.h"
 
 #include <QByteArray>
@@ -72,13 +74,12 @@ inline constexpr QLatin1String GenerateCaption{"Generate"};
 inline constexpr QLatin1String NoTitleMessage{"You Must Enter a Site Title."};
 inline constexpr QLatin1String NoHomePageMessage{"You Must Enter your home page, or a page this file will link to."};
 
-// The save dialog: one filter (description, bar, patterns, as the file
-// dialogs take it), the default suffix, the title and the file name offered.
-// It asks before an existing file is replaced.
-inline constexpr QLatin1String SaveFilter{"HTML files|*.HTM;*.HTML"};
-inline constexpr QLatin1String SaveSuffix{"HTM"};
-inline constexpr QLatin1String SaveTitle{"Save Page to your Web Server"};
-inline constexpr QLatin1String SaveFileName{"siteindex.htm"};
+// The save dialog the page is saved through.
+inline SaveDialogSetup saveDialog()
+{
+    return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
+        QStringLiteral("Save Page to your Web Server"), QStringLiteral("siteindex.htm")};
+}
 
 // The tab's values after entering it: the title, keywords 1 to 16 and the
 // description (the memo's lines joined by line breaks) taken from the Site

@@ -23,20 +23,28 @@ static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
 
 } // namespace
 
-const SaveDialogSettings& textDialog()
+const SaveDialogSetup& textDialog()
 {
-    static const SaveDialogSettings s{QStringLiteral("Text files|*.TXT"), QStringLiteral("Text files (*.TXT)"),
-        QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt"),
-        QStringLiteral("Your Text report has been saved")};
+    static const SaveDialogSetup s{QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"),
+        QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt")};
     return s;
 }
 
-const SaveDialogSettings& htmlDialog()
+const SaveDialogSetup& htmlDialog()
 {
-    static const SaveDialogSettings s{QStringLiteral("HTML files|*.HTM;*.HTML"),
-        QStringLiteral("HTML files (*.HTM *.HTML)"), QStringLiteral("HTM"), QStringLiteral("Save Ostvale Report as HTML"),
-        QStringLiteral("ostvale.htm"), QStringLiteral("Your HTML report has been saved")};
+    static const SaveDialogSetup s{QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
+        QStringLiteral("Save Ostvale Report as HTML"), QStringLiteral("ostvale.htm")};
     return s;
+}
+
+QString textSavedMessage()
+{
+    return QStringLiteral("Your Text report has been saved");
+}
+
+QString htmlSavedMessage()
+{
+    return QStringLiteral("Your HTML report has been saved");
 }
 
 QStringList textLines(const RankingSummary& s, const QString& reportName, const QDateTime& when)

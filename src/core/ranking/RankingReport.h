@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/io/SaveDialogSetup.h"
 #include "core/ranking/RankingSummary.h"
 #include "core/reports/ReportText.h"
 
@@ -14,16 +15,11 @@ namespace RankingReport {
 
 // How the save dialog is set up for one kind of report, and what is shown
 // once the file has been written.
-struct SaveDialogSettings {
-    QString filter;          // the old program's form: "Text files|*.TXT"
-    QString nameFilter;      // the same for QFileDialog: "Text files (*.TXT)"
-    QString defaultSuffix;   // "TXT"
-    QString title;
-    QString initialFileName;
-    QString savedMessage;
-};
-const SaveDialogSettings& textDialog();
-const SaveDialogSettings& htmlDialog();
+const SaveDialogSetup& textDialog();
+const SaveDialogSetup& htmlDialog();
+// What the user is told once a report is saved.
+QString textSavedMessage();
+QString htmlSavedMessage();
 
 // The report's lines, dated `when` (the system's short date and long time).
 QStringList textLines(const RankingSummary& summary, const QString& reportName, const QDateTime& when);

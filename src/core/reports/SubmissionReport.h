@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/io/Clock.h"
+#include "core/io/SaveDialogSetup.h"
 #include "core/submission/RunSummary.h"
 
 #include <QDateTime>
@@ -17,12 +18,6 @@ namespace SubmissionReport {
 enum class Format { Text, Html };
 
 // What the save dialog is set to before the user picks a file.
-struct SaveDialogSetup {
-    QString filter;        // "Text files|*.TXT": description, bar, patterns (";" between patterns)
-    QString defaultSuffix; // "TXT" or "HTM"
-    QString title;         // "Save Morvex Report as TEXT" ...
-    QString fileName;      // "report.txt" or "report.htm"
-};
 SaveDialogSetup saveDialogSetup(Format format);
 
 // The 18 keywords joined by single blanks, empty ones included.

@@ -156,12 +156,7 @@ void PageBuilderPage::generate()
         UiServices::instance().showMessage(this, *refusal);
         return;
     }
-    FileDialogRequest request;
-    request.title = text(PageBuilder::SaveTitle);
-    request.filter = text(PageBuilder::SaveFilter);
-    request.defaultExt = text(PageBuilder::SaveSuffix);
-    request.initialFile = text(PageBuilder::SaveFileName);
-    const QString path = UiServices::instance().saveFileName(this, request);
+    const QString path = askSaveFileName(this, PageBuilder::saveDialog());
     if (path.isEmpty())
         return;
     PageBuilder::writePage(path, in);

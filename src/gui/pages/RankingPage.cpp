@@ -301,22 +301,17 @@ void RankingPage::saveHtmlReport()
 
 void RankingPage::saveReport(ReportKind kind)
 {
-    const RankingReport::SaveDialogSettings& dialog =
-        kind == ReportKind::Text ? RankingReport::textDialog() : RankingReport::htmlDialog();
-    FileDialogRequest request;
-    request.title = dialog.title;
-    request.filter = dialog.filter;
-    request.defaultExt = dialog.defaultSuffix;
-    request.initialFile = dialog.initialFileName;
-    const QString path = UiServices::instance().saveFileName(this, request);
+    const bool text = kind == ReportKind::Text;
+    const QString path = askSaveFileName(this, text ? RankingReport::textDialog() : RankingReport::htmlDialog());
     if (path.isEmpty())
         return;
     const QString reportName = m_options.text(Options::Key::ReportName);
-    if (kind == ReportKind::Text)
+    if (text)
         RankingReport::writeText(path, summary(), reportName);
     else
         RankingReport::writeHtml(path, summary(), reportName, m_options.text(Options::Key::ReportUrl));
-    UiServices::instance().showMessage(this, dialog.savedMessage);
+    UiServices::instance().showMessage(
+        this, text ? RankingReport::textSavedMessage() : RankingReport::htmlSavedMessage());
 }
 
 void RankingPage::requestEmailReport()

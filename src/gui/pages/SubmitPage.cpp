@@ -448,13 +448,7 @@ void SubmitPage::saveHtmlReport()
 void SubmitPage::saveReport(SubmissionReport::Format format)
 {
     m_run->setAutoReport(false);
-    const SubmissionReport::SaveDialogSetup setup = SubmissionReport::saveDialogSetup(format);
-    FileDialogRequest request;
-    request.title = setup.title;
-    request.filter = setup.filter;
-    request.defaultExt = setup.defaultSuffix;
-    request.initialFile = setup.fileName;
-    const QString path = UiServices::instance().saveFileName(this, request);
+    const QString path = askSaveFileName(this, SubmissionReport::saveDialogSetup(format));
     if (path.isEmpty())
         return;
     for (const QString& message : SubmissionReport::writeChosen(path, format, runSummary(), m_sites.count()))
