@@ -1,7 +1,7 @@
-// The lists and the status panel keep their layout up to date with less
-// work than Qt's defaults (sizes measured once per entry, texts that leave
-// the panel's size alone not laying out the window): what is shown must be
-// exactly what the defaults show.
+// The lists and the status panel keep up to date with less work than Qt's
+// defaults and a plain sort (sizes measured once per entry, lists in order
+// not sorted again, texts that leave the panel's size alone not laying out
+// the window): what is shown must be exactly what the defaults show.
 #include "gui/StatusPanel.h"
 #include "gui/widgets/SortedListWidget.h"
 
@@ -102,6 +102,28 @@ TEST(SortedListWidget, LaysOutItsRowsAsAPlainListDoesThroughEveryChange)
         settle();
         EXPECT_EQ(pictureOf(ours), pictureOf(plain)) << step.what;
     }
+}
+
+TEST(SortedListWidget, SetItemsShowsEntriesInOrderEqualOnesAsGiven)
+{
+    struct Case { const char* what; QStringList given; QStringList shown; };
+    const Case cases[] = {
+        {"in order", {"alpha", "Beta", "gamma"}, {"alpha", "Beta", "gamma"}},
+        {"in order, equal but for case", {"Alpha", "beta", "BETA", "Beta", "gamma"},
+            {"Alpha", "beta", "BETA", "Beta", "gamma"}},
+        {"out of order", {"gamma", "alpha", "Beta"}, {"alpha", "Beta", "gamma"}},
+        {"out of order, equal but for case", {"beta", "Alpha", "BETA", "alpha"}, {"Alpha", "alpha", "beta", "BETA"}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SortedListWidget list;
+        list.setSorted(true);
+        list.setItems(c.given);
+        EXPECT_EQ(list.items(), c.shown) << c.what;
+    }
+    SortedListWidget unsorted;
+    unsorted.setItems({"gamma", "alpha"});
+    EXPECT_EQ(unsorted.items(), (QStringList{"gamma", "alpha"})) << "a list that is not sorted keeps the order";
 }
 
 namespace {

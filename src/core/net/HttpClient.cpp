@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QVarLengthArray>
@@ -125,11 +126,7 @@ struct HttpClient::Request {
             }
             r->interim = false;
         } else if (!r->interim) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon < 0)
-                r->record({Kind::Header, line.toByteArray(), {}});
-            else
-                r->record({Kind::Header, line.first(colon).toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
+            r->record({Kind::Header, line.toByteArray(), {}}); // split when emitted
         }
         return size * count;
     }
@@ -340,6 +337,7 @@ void HttpClient::perform(bool post)
 // (by a handler, or by a failure of its own).
 void HttpClient::dispatch(Request& r)
 {
+    static const QMetaMethod headerSignal = QMetaMethod::fromSignal(&HttpClient::header);
     while (r.hasEvents()) {
         if (r.curl.isAborted())
             return;
@@ -354,7 +352,16 @@ void HttpClient::dispatch(Request& r)
             m_statusCode = QByteArrayView(ev.second).first(std::min<qsizetype>(3, ev.second.size())).toInt();
             break;
         case Request::Kind::Header:
-            emit header(QString::fromLatin1(ev.first), QString::fromLatin1(ev.second));
+            // Most users of the client take no headers: they cost no texts then.
+            if (isSignalConnected(headerSignal)) {
+                const QByteArrayView line(ev.first);
+                const qsizetype colon = line.indexOf(':');
+                if (colon < 0)
+                    emit header(QString::fromLatin1(line), QString());
+                else
+                    emit header(QString::fromLatin1(line.first(colon)),
+                        QString::fromLatin1(line.sliced(colon + 1).trimmed()));
+            }
             break;
         case Request::Kind::Start:
             if (!r.localFile.isEmpty()) {

@@ -123,9 +123,15 @@ QStringList SortedListWidget::items() const
 
 void SortedListWidget::setItems(const QStringList& items)
 {
+    // Lists mostly arrive in order already (a run's queue does, at every
+    // run): one look at each neighbour then spares the sort.
+    if (!m_sorted || std::is_sorted(items.begin(), items.end(), lessThan)) {
+        clear();
+        addItems(items);
+        return;
+    }
     QStringList list = items;
-    if (m_sorted)
-        std::stable_sort(list.begin(), list.end(), lessThan);
+    std::stable_sort(list.begin(), list.end(), lessThan);
     clear();
     addItems(list);
 }
