@@ -7,8 +7,10 @@
 #include <vector>
 
 // The view's own delegate, which remembers the size it gave each row until
-// the row, the rows before it or the view's font or style change. Its sizes
-// are the standard delegate's, so the list lays out and paints as before.
+// the row's data, the view's font (or the resolution it is drawn at) or its
+// style change; rows added or taken move the sizes of the others along.
+// Its sizes are the standard delegate's, so the list lays out and paints as
+// before.
 class SortedListWidget::SizeCache : public QStyledItemDelegate {
 public:
     explicit SizeCache(QListWidget* list)
@@ -50,13 +52,14 @@ public:
             return QStyledItemDelegate::sizeHint(option, index);
         const int rows = index.model()->rowCount();
         if (!m_valid || qsizetype(m_sizes.size()) != rows || option.font != m_font
-            || option.decorationSize != m_decorationSize || option.decorationPosition != m_decorationPosition
-            || option.direction != m_direction) {
+            || option.fontMetrics.fontDpi() != m_fontDpi || option.decorationSize != m_decorationSize
+            || option.decorationPosition != m_decorationPosition || option.direction != m_direction) {
             // Sizes measured for other options, or rows not told of: all
             // are measured again.
             m_sizes.assign(size_t(rows), QSize());
             m_valid = true;
             m_font = option.font;
+            m_fontDpi = option.fontMetrics.fontDpi();
             m_decorationSize = option.decorationSize;
             m_decorationPosition = option.decorationPosition;
             m_direction = option.direction;
@@ -81,6 +84,7 @@ private:
     mutable std::vector<QSize> m_sizes; // per row; invalid: not measured yet
     mutable bool m_valid = false;       // m_sizes stands for the model's rows
     mutable QFont m_font;
+    mutable qreal m_fontDpi = 0;
     mutable QSize m_decorationSize;
     mutable QStyleOptionViewItem::Position m_decorationPosition = QStyleOptionViewItem::Left;
     mutable Qt::LayoutDirection m_direction = Qt::LeftToRight;
