@@ -2,6 +2,10 @@
 // (which keeps Qt's events flowing while it waits) and through a bare libcurl
 // loop on one reused easy handle with the same options, alternating in paired
 // rounds against the same warmed server.
+//
+// "bench_http_client client N" or "bench_http_client bare N" sends N requests
+// by one side only and prints nothing else: for instruction counts
+// (valgrind --tool=callgrind) and system call counts (strace -c) per side.
 #include "BareCurlPost.h"
 #include "LoopbackServerProcess.h"
 #include "Rounds.h"
@@ -10,6 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <curl/curl.h>
 
 namespace {
@@ -80,6 +86,24 @@ int main(int argc, char** argv)
     client.setPostData(Form);
     client.setKeepBody(false); // as the run sends, with its trace off
     BareLoop bare(url);
+
+    if (argc == 3) {
+        const bool clientSide = std::strcmp(argv[1], "client") == 0;
+        if (!clientSide && std::strcmp(argv[1], "bare") != 0) {
+            std::fprintf(stderr, "usage: %s [client|bare count]\n", argv[0]);
+            return 2;
+        }
+        const int count = std::atoi(argv[2]);
+        try {
+            const double micros = clientSide ? clientMicros(client, count) : bare.micros(count);
+            std::printf("%s: %d requests, %.1f microseconds each\n", argv[1], count, micros);
+        } catch (const HttpError& e) {
+            std::printf("request failed: %s\n", e.what());
+            return 1;
+        }
+        server.stop();
+        return bare.failures() ? 1 : 0;
+    }
 
     Rounds morvex;
     Rounds reference;

@@ -9,6 +9,15 @@
 // the run loads through the store (and stamps after the site), an error log
 // exists, and every definition file holds the whole category table and a
 // realistic Fields and ExtraFields section.
+//
+// Arguments, in any order:
+//   a number     the engines per run (1,000 unless given);
+//   "shown"      the window is shown on its Submit tab, so every list and
+//                counter change is laid out and painted (the offscreen
+//                platform paints too), as a user watching the run sees it;
+//   "run-only"   only the run, "bare-only" only the bare loop, each for the
+//                same rounds: for instruction counts (valgrind --tool=callgrind)
+//                and system call counts (strace -c) per side.
 #include "BareCurlPost.h"
 #include "LoopbackServerProcess.h"
 #include "Rounds.h"
@@ -29,15 +38,18 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <curl/curl.h>
 
 namespace {
 
-constexpr int Engines = 1000; // requests per side and round
+int engineCount = 1000; // requests per side and round; an argument may change it
 constexpr int RoundCount = 11;
+constexpr int ShownRoundCount = 5; // a shown run at 1,000 engines takes seconds
 
 const QString SiteAddress = QStringLiteral("http://www.example.com");
 const QByteArray Answer = "<html><body>Thank you for your submission.</body></html>";
@@ -145,9 +157,9 @@ double runMicros(QPushButton& submit, const SubmissionRun& run)
     QElapsedTimer t;
     t.start();
     submit.click();
-    const double micros = double(t.nsecsElapsed()) / 1000.0 / Engines;
-    if (run.succeeded().size() != Engines) {
-        std::fprintf(stderr, "the run succeeded with %d engines of %d\n", int(run.succeeded().size()), Engines);
+    const double micros = double(t.nsecsElapsed()) / 1000.0 / engineCount;
+    if (run.succeeded().size() != engineCount) {
+        std::fprintf(stderr, "the run succeeded with %d engines of %d\n", int(run.succeeded().size()), engineCount);
         std::exit(1);
     }
     return micros;
@@ -187,6 +199,25 @@ private:
 
 int main(int argc, char** argv)
 {
+    bool shown = false;
+    bool runSide = true;
+    bool bareSide = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "shown") == 0)
+            shown = true;
+        else if (std::strcmp(argv[i], "run-only") == 0)
+            bareSide = false;
+        else if (std::strcmp(argv[i], "bare-only") == 0)
+            runSide = false;
+        else if (std::atoi(argv[i]) > 0)
+            engineCount = std::atoi(argv[i]);
+        else {
+            std::fprintf(stderr, "usage: %s [engines] [shown] [run-only|bare-only]\n", argv[0]);
+            return 2;
+        }
+    }
+    const int rounds = shown ? ShownRoundCount : RoundCount;
+
     // First, before Qt and before any thread: the server's process is forked.
     LoopbackServerProcess server([](ScriptedHttpServer& s) { s.setDefaultReply(ScriptedReply::ok(Answer)); },
         [](const ScriptedHttpServer& s) {
@@ -210,7 +241,7 @@ int main(int argc, char** argv)
     QDir().mkpath(base.filePath("data"));
     QDir().mkpath(base.filePath("sites"));
     QStringList engines, urls;
-    for (int i = 0; i < Engines; ++i) {
+    for (int i = 0; i < engineCount; ++i) {
         const QString name = QStringLiteral("Engine %1").arg(i, 4, 10, QLatin1Char('0'));
         const QString url = server.url(QStringLiteral("/cgi-bin/add.cgi?engine=%1").arg(i));
         engines << name;
@@ -235,35 +266,47 @@ int main(int argc, char** argv)
         part<QComboBox>(window, "timeOutBox").setEditText(QStringLiteral("60"));
         part<EngineSelection>(window, "engineSelection").setChosen(engines); // the run queue follows
         part<SiteQueue>(window, "siteQueue").setSites({SiteAddress});
+        if (shown) {
+            part<QTabWidget>(window, "tabs").setCurrentWidget(&part<QWidget>(window, "submitPage"));
+            window.show();
+        }
         QApplication::processEvents();
         QPushButton& submit = part<QPushButton>(window, "submitButton");
         const SubmissionRun& run = part<SubmissionRun>(window, "submissionRun");
+        const auto runOnce = [&] { return runSide ? runMicros(submit, run) : 0.0; };
+        const auto bareOnce = [&] { return bareSide ? bare.micros() : 0.0; };
 
         // Warms up both sides and the server. The run's first pass also reads
         // every definition file, which later runs take from memory.
-        firstRun = runMicros(submit, run);
-        firstBare = bare.micros();
-        for (int round = 0; round < RoundCount; ++round) {
+        firstRun = runOnce();
+        firstBare = bareOnce();
+        for (int round = 0; round < rounds; ++round) {
             if (round % 2 == 0) {
-                morvex.add(runMicros(submit, run));
-                reference.add(bare.micros());
+                morvex.add(runOnce());
+                reference.add(bareOnce());
             } else {
-                reference.add(bare.micros());
-                morvex.add(runMicros(submit, run));
+                reference.add(bareOnce());
+                morvex.add(runOnce());
             }
-            speed.add(reference.samples.back() / morvex.samples.back());
+            if (runSide && bareSide)
+                speed.add(reference.samples.back() / morvex.samples.back());
         }
     }
     UiServices::install(nullptr);
 
     std::printf("One site with a saved profile, %d engines with full definition files; %d rounds per side,\n"
                 "alternating (first of each pair in turn), after one of each to warm up\n",
-        Engines, RoundCount);
+        engineCount, rounds);
     std::printf("  microseconds per request                   min   median\n");
-    std::printf("  submission run (main window, offscreen): %6.1f   %6.1f\n", morvex.min(), morvex.median());
-    std::printf("  bare libcurl loop (one easy handle):     %6.1f   %6.1f\n", reference.min(), reference.median());
-    std::printf("  run speed / bare, paired per round:      %6.2f   %6.2f   (goal: median at least 0.80)\n",
-        speed.min(), speed.median());
+    if (runSide)
+        std::printf("  submission run (main window, %s): %6.1f   %6.1f\n", shown ? "    shown" : "offscreen",
+            morvex.min(), morvex.median());
+    if (bareSide)
+        std::printf("  bare libcurl loop (one easy handle):     %6.1f   %6.1f\n", reference.min(),
+            reference.median());
+    if (runSide && bareSide)
+        std::printf("  run speed / bare, paired per round:      %6.2f   %6.2f   (goal: median at least 0.80)\n",
+            speed.min(), speed.median());
     std::printf("  warm-up pair, the run reading every definition file: %.1f against %.1f\n", firstRun, firstBare);
     if (bare.failures())
         std::printf("bare loop: %d requests failed\n", bare.failures());

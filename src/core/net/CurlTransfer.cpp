@@ -26,6 +26,14 @@ CurlHandles::CurlHandles()
     initCurlOnce();
     m_easy = curl_easy_init();
     m_multi = curl_multi_init();
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    if (m_multi) {
+        // Each transfer points the callbacks' data at itself while it runs.
+        curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlTransfer::onSocket);
+        curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlTransfer::onTimer);
+    }
 }
 
 CurlHandles::~CurlHandles()
@@ -36,19 +44,62 @@ CurlHandles::~CurlHandles()
         curl_easy_cleanup(m_easy);
 }
 
+void CurlHandles::act(curl_socket_t socket, int what)
+{
+    if (m_transfer)
+        m_transfer->act(socket, what);
+}
+
+// The watch of a socket: its own when it has one, else one that no socket
+// in use holds, pointed at it (its notifiers are off), else a new one.
+CurlHandles::Watch& CurlHandles::watchFor(curl_socket_t socket)
+{
+    Watch* free = nullptr;
+    for (const auto& w : m_watches) {
+        if (w->socket == socket)
+            return *w;
+        if (!free && !w->live)
+            free = w.get();
+    }
+    if (!free) {
+        m_watches.push_back(std::make_unique<Watch>());
+        free = m_watches.back().get();
+    }
+    free->socket = socket;
+    if (free->read)
+        free->read->setSocket(qintptr(socket));
+    if (free->write)
+        free->write->setSocket(qintptr(socket));
+    return *free;
+}
+
+void CurlHandles::enable(Watch& w, bool in, bool out)
+{
+    const auto notifier = [&](std::unique_ptr<QSocketNotifier>& n, QSocketNotifier::Type type, int event,
+                              bool wanted) {
+        if (!n && wanted) {
+            n = std::make_unique<QSocketNotifier>(qintptr(w.socket), type);
+            Watch* watch = &w;
+            QObject::connect(n.get(), &QSocketNotifier::activated, [this, watch, event] {
+                act(watch->socket, event);
+            });
+        }
+        if (n)
+            n->setEnabled(wanted);
+    };
+    notifier(w.read, QSocketNotifier::Read, CURL_CSELECT_IN, in);
+    notifier(w.write, QSocketNotifier::Write, CURL_CSELECT_OUT, out);
+}
+
 CurlTransfer::CurlTransfer(std::shared_ptr<CurlHandles> handles)
     : m_handles(std::move(handles))
 {
-    m_curlTimer.setSingleShot(true);
-    m_curlTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_curlTimer, &QTimer::timeout, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     if (!isValid())
         return;
     m_easy = m_handles->easy();
     m_multi = m_handles->multi();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlTransfer::onSocket);
+    m_handles->m_transfer = this;
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlTransfer::onTimer);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
 }
 
@@ -86,7 +137,7 @@ void CurlTransfer::run(const std::function<void()>& deliver)
         // Timers, buttons and dialogs run here; any of them may abort.
         m_woken = false;
         m_waiting = true;
-        m_loop.exec();
+        m_handles->m_loop.exec();
         m_waiting = false;
         // Only an application that is quitting ends the loop without waking
         // it, and then refuses to run it again: wait on its events directly,
@@ -98,9 +149,13 @@ void CurlTransfer::run(const std::function<void()>& deliver)
 
 void CurlTransfer::wake()
 {
+    // One wake-up ends the wait: the loop is told to quit once, since each
+    // telling also wakes the thread's event dispatcher again.
+    if (m_woken)
+        return;
     m_woken = true;
     if (m_waiting)
-        m_loop.quit();
+        m_handles->m_loop.quit();
 }
 
 void CurlTransfer::abort()
@@ -114,13 +169,11 @@ void CurlTransfer::abort()
 // transfer while it ends (a dialog opened inside it may still run).
 void CurlTransfer::halt()
 {
-    m_curlTimer.stop();
-    for (auto& [fd, w] : m_sockets) {
-        if (w.read)
-            w.read->setEnabled(false);
-        if (w.write)
-            w.write->setEnabled(false);
-    }
+    if (!m_handles)
+        return;
+    m_handles->m_timer.stop();
+    for (const auto& w : m_handles->m_watches)
+        m_handles->enable(*w, false, false);
 }
 
 void CurlTransfer::close()
@@ -129,9 +182,9 @@ void CurlTransfer::close()
         return;
     if (m_added) {
         if (!m_done) {
-            for (const auto& [fd, w] : m_sockets)
-                if (w.live)
-                    ::shutdown(fd, SHUT_RDWR);
+            for (const auto& w : m_handles->m_watches)
+                if (w->live)
+                    ::shutdown(w->socket, SHUT_RDWR);
         }
         curl_multi_remove_handle(m_multi, m_easy);
     }
@@ -139,6 +192,11 @@ void CurlTransfer::close()
     curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, nullptr);
     curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, nullptr);
     halt();
+    // The next transfer learns of its sockets from libcurl afresh.
+    for (const auto& w : m_handles->m_watches)
+        w->live = false;
+    if (m_handles->m_transfer == this)
+        m_handles->m_transfer = nullptr;
     m_handles.reset();
 }
 
@@ -165,23 +223,11 @@ void CurlTransfer::act(curl_socket_t socket, int what)
 
 void CurlTransfer::watch(curl_socket_t socket, int what)
 {
-    Watch& w = m_sockets[socket];
+    CurlHandles::Watch& w = m_handles->watchFor(socket);
     w.live = what != CURL_POLL_REMOVE;
     const bool in = !m_aborted && (what == CURL_POLL_IN || what == CURL_POLL_INOUT);
     const bool out = !m_aborted && (what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
-    // A notifier is made once per socket and then only switched on and off:
-    // libcurl may give up a socket from inside that socket's own handler.
-    const auto notifier = [&](std::unique_ptr<QSocketNotifier>& n, QSocketNotifier::Type type, int event,
-                              bool wanted) {
-        if (!n && wanted) {
-            n = std::make_unique<QSocketNotifier>(qintptr(socket), type);
-            QObject::connect(n.get(), &QSocketNotifier::activated, [this, socket, event] { act(socket, event); });
-        }
-        if (n)
-            n->setEnabled(wanted);
-    };
-    notifier(w.read, QSocketNotifier::Read, CURL_CSELECT_IN, in);
-    notifier(w.write, QSocketNotifier::Write, CURL_CSELECT_OUT, out);
+    m_handles->enable(w, in, out);
 }
 
 int CurlTransfer::onSocket(CURL*, curl_socket_t socket, int what, void* user, void*)
@@ -197,9 +243,9 @@ int CurlTransfer::onTimer(CURLM*, long ms, void* user)
     if (!t)
         return 0;
     if (ms < 0)
-        t->m_curlTimer.stop();
+        t->m_handles->m_timer.stop();
     else if (!t->m_aborted)
-        t->m_curlTimer.start(int(std::min<long>(ms, INT_MAX)));
+        t->m_handles->m_timer.start(int(std::min<long>(ms, INT_MAX)));
     return 0;
 }
 

@@ -8,16 +8,21 @@
 
 #include <curl/curl.h>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QSocketNotifier;
 
-// A libcurl easy handle and the multi handle that drives it. A client may
-// keep them from one transfer to the next; a running transfer shares them,
-// so they outlive a client that an event handler deletes. The last owner
-// cleans them up, which also closes the connections libcurl keeps.
+class CurlTransfer;
+
+// A libcurl easy handle and the multi handle that drives it, with what Qt
+// needs to wait on them: the socket notifiers, libcurl's timer and the event
+// loop the waiting call sleeps in. A client may keep them from one transfer
+// to the next, so that a request makes none of them again; a running
+// transfer shares them, so they outlive a client that an event handler
+// deletes. The last owner cleans them up, which also closes the connections
+// libcurl keeps.
 class CurlHandles {
 public:
     CurlHandles();
@@ -31,8 +36,32 @@ public:
     CURLM* multi() const { return m_multi; }
 
 private:
+    friend class CurlTransfer;
+
+    // The notifiers of one socket that libcurl uses. They are made once and
+    // then only switched on and off, or pointed at another socket while
+    // switched off: libcurl may give up a socket from inside that socket's
+    // own handler, and a new connection mostly gets the number of the one
+    // just closed.
+    struct Watch {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        std::unique_ptr<QSocketNotifier> read;
+        std::unique_ptr<QSocketNotifier> write;
+        bool live = false; // libcurl uses the socket (it may be closed once not)
+    };
+
+    Watch& watchFor(curl_socket_t socket);
+    void enable(Watch& w, bool in, bool out);
+    void act(curl_socket_t socket, int what);
+
     CURL* m_easy = nullptr;
     CURLM* m_multi = nullptr;
+
+    CurlTransfer* m_transfer = nullptr; // the transfer running on them
+    // The waiting call sleeps in this loop; anything it must see wakes it.
+    QEventLoop m_loop;
+    QTimer m_timer;
+    std::vector<std::unique_ptr<Watch>> m_watches;
 };
 
 // One libcurl transfer driven by Qt's event loop: libcurl's sockets are
@@ -105,11 +134,7 @@ public:
     std::optional<ConnectionFailure> connectionFailure(const QString& host, bool serverReached) const;
 
 private:
-    struct Watch {
-        std::unique_ptr<QSocketNotifier> read;
-        std::unique_ptr<QSocketNotifier> write;
-        bool live = false; // libcurl uses the socket (it may be closed once not)
-    };
+    friend class CurlHandles;
 
     void halt();
     void act(curl_socket_t socket, int what);
@@ -123,12 +148,8 @@ private:
     bool m_added = false; // the easy handle is in the multi handle
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 
-    // The waiting call sleeps in this loop; anything it must see wakes it.
-    QEventLoop m_loop;
-    bool m_waiting = false;
+    bool m_waiting = false; // in the handles' event loop
     bool m_woken = false;
-    QTimer m_curlTimer;
-    std::map<curl_socket_t, Watch> m_sockets;
 
     bool m_resume = false;
     bool m_aborted = false;

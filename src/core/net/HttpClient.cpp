@@ -2,12 +2,15 @@
 
 #include "core/net/CurlTransfer.h"
 
+#include <QByteArrayView>
 #include <QFile>
+#include <QMetaMethod>
 #include <QScopeGuard>
 #include <QUrl>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <curl/curl.h>
-#include <deque>
 #include <optional>
 
 namespace {
@@ -45,8 +48,11 @@ struct HttpClient::Request {
     QString localFile;
     bool keepBody = true;
 
-    // Filled by libcurl's callbacks, emptied by dispatch().
-    std::deque<Event> events;
+    // Filled by libcurl's callbacks, emptied by dispatch() from the front
+    // (firstEvent onwards). An answer's connection, status, headers and first
+    // body piece fit in without a heap allocation.
+    QVarLengthArray<Event, 8> events;
+    qsizetype firstEvent = 0;
     qsizetype queuedBytes = 0;
     // What the network has delivered so far.
     bool connected = false;
@@ -81,23 +87,37 @@ struct HttpClient::Request {
 
     void record(Event event)
     {
-        events.push_back(std::move(event));
+        events.append(std::move(event));
         curl.wake();
+    }
+
+    bool hasEvents() const { return firstEvent < events.size(); }
+
+    // The next event to emit, taken out of the queue: a handler may add to
+    // the queue (through a nested event loop) while it is being emitted.
+    Event takeEvent()
+    {
+        Event ev = std::move(events[firstEvent]);
+        if (++firstEvent == events.size()) {
+            events.clear();
+            firstEvent = 0;
+        }
+        return ev;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* user)
     {
         auto* r = static_cast<Request*>(user);
-        QByteArray line(data, qsizetype(size * count));
+        QByteArrayView line(data, qsizetype(size * count));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         if (line.startsWith("HTTP/")) {
             const qsizetype blank = line.indexOf(' ');
-            const QByteArray rest = blank < 0 ? QByteArray() : line.mid(blank + 1);
+            const QByteArray rest = blank < 0 ? QByteArray() : line.sliced(blank + 1).toByteArray();
             r->interim = rest.startsWith('1');
             if (!r->interim) {
                 r->reply = rest;
-                r->record({Kind::Status, line, rest});
+                r->record({Kind::Status, line.toByteArray(), rest});
             }
         } else if (line.isEmpty()) {
             if (!r->interim) {
@@ -106,11 +126,7 @@ struct HttpClient::Request {
             }
             r->interim = false;
         } else if (!r->interim) {
-            const qsizetype colon = line.indexOf(':');
-            if (colon < 0)
-                r->record({Kind::Header, line, {}});
-            else
-                r->record({Kind::Header, line.left(colon), line.mid(colon + 1).trimmed()});
+            r->record({Kind::Header, line.toByteArray(), {}}); // split when emitted
         }
         return size * count;
     }
@@ -321,11 +337,11 @@ void HttpClient::perform(bool post)
 // (by a handler, or by a failure of its own).
 void HttpClient::dispatch(Request& r)
 {
-    while (!r.events.empty()) {
+    static const QMetaMethod headerSignal = QMetaMethod::fromSignal(&HttpClient::header);
+    while (r.hasEvents()) {
         if (r.curl.isAborted())
             return;
-        Request::Event ev = std::move(r.events.front());
-        r.events.pop_front();
+        Request::Event ev = r.takeEvent();
         switch (ev.kind) {
         case Request::Kind::Connected:
             r.connectedEmitted = true;
@@ -333,10 +349,19 @@ void HttpClient::dispatch(Request& r)
             break;
         case Request::Kind::Status:
             m_statusLine = QString::fromLatin1(ev.first);
-            m_statusCode = ev.second.left(3).toInt();
+            m_statusCode = QByteArrayView(ev.second).first(std::min<qsizetype>(3, ev.second.size())).toInt();
             break;
         case Request::Kind::Header:
-            emit header(QString::fromLatin1(ev.first), QString::fromLatin1(ev.second));
+            // Most users of the client take no headers: they cost no texts then.
+            if (isSignalConnected(headerSignal)) {
+                const QByteArrayView line(ev.first);
+                const qsizetype colon = line.indexOf(':');
+                if (colon < 0)
+                    emit header(QString::fromLatin1(line), QString());
+                else
+                    emit header(QString::fromLatin1(line.first(colon)),
+                        QString::fromLatin1(line.sliced(colon + 1).trimmed()));
+            }
             break;
         case Request::Kind::Start:
             if (!r.localFile.isEmpty()) {

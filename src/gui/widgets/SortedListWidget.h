@@ -5,6 +5,10 @@
 
 // A list of texts that can keep itself in ascending order, letter case
 // ignored; an entry equal to others goes after them.
+//
+// The view measures each entry once, not at every change of the list: a
+// list that grows or shrinks by one entry at a time (as a run's lists do)
+// would otherwise measure every entry's text again at each step.
 class SortedListWidget : public QListWidget {
     Q_OBJECT
 public:
@@ -25,6 +29,12 @@ public:
     // Modest by default: the layouts give the lists whatever room is left.
     QSize sizeHint() const override { return {160, 90}; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    class SizeCache;
+
+    SizeCache* m_sizes = nullptr; // the item delegate
     bool m_sorted = false;
 };
