@@ -100,23 +100,30 @@ TEST_F(WindowDetails, EveryLayoutSpacesItsItems)
     EXPECT_GT(ui("saveSiteButton")->geometry().left(), ui("loadSiteButton")->geometry().right() + 1);
 }
 
-// "URL on Reports" shows its default address whole, not "o://www.brennmoor.com".
-TEST_F(WindowDetails, ReportUrlShowsTheDefaultAddressWhole)
+// The Options edits show their default texts whole: "URL on Reports" not
+// "o://www.brennmoor.com", "Mail From Name:" not "orvex by Brennmoor".
+TEST_F(WindowDetails, OptionsEditsShowTheirDefaultTextsWhole)
 {
     ui<QTabWidget>("tabs")->setCurrentWidget(ui("optionsPage"));
     QApplication::processEvents();
-    auto* edit = ui<QLineEdit>("reportUrlEdit");
-    ASSERT_EQ(edit->text(), "http://www.brennmoor.com");
-    // The room the edit gives its text: inside its frame and text margins,
-    // less the 2 pixels it keeps clear on either side.
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.rect = edit->rect();
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                               .marginsRemoved(edit->textMargins());
-    EXPECT_GE(contents.width() - 4, edit->fontMetrics().horizontalAdvance(edit->text()))
-        << "edit " << edit->width() << " wide";
+    const std::pair<const char*, const char*> cases[] = {
+        {"reportUrlEdit", "http://www.brennmoor.com"},
+        {"mailFromNameEdit", "Morvex by Brennmoor"},
+    };
+    for (const auto& [name, text] : cases) {
+        auto* edit = ui<QLineEdit>(name);
+        ASSERT_EQ(edit->text(), text);
+        // The room the edit gives its text: inside its frame and text margins,
+        // less the 2 pixels it keeps clear on either side.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.rect = edit->rect();
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins());
+        EXPECT_GE(contents.width() - 4, edit->fontMetrics().horizontalAdvance(edit->text()))
+            << name << " " << edit->width() << " wide";
+    }
 }
 
 // The error-log viewer's entries line up their values in columns, which only

@@ -126,6 +126,8 @@ void OptionsPage::build()
         "mailFromAddressEdit", "Your e-mail address.  This is the reply to address for outgoing mail.", 7003);
     QLineEdit* fromName = lineEdit("mailFromNameEdit", "Outgoing mail will show as being from this name.", 7003);
     QLineEdit* subject = lineEdit("mailSubjectEdit", "Default subject of outgoing e-mail reports.", 7003);
+    // The default sender name is shown whole.
+    FormHelpers::makeRoomFor(fromName, QStringLiteral("Morvex by Brennmoor"));
     int row = 0;
     for (auto [caption, e] : {std::pair{"SMTP Server:", smtpServer}, {"Mail From Address:", fromAddress},
              {"Mail From Name:", fromName}, {"Subject:", subject}}) {
