@@ -25,6 +25,19 @@ QStringList EngineSelection::sortedList(QStringList list)
     return list;
 }
 
+int EngineSelection::insertSorted(QStringList& list, const QString& text)
+{
+    // Names mostly come in order, so an entry nearly always goes last.
+    if (list.isEmpty() || !lessThan(text, list.constLast())) {
+        list.append(text);
+        return int(list.size()) - 1;
+    }
+    const auto at = std::upper_bound(list.begin(), list.end(), text, lessThan);
+    const int row = int(at - list.begin());
+    list.insert(row, text);
+    return row;
+}
+
 EngineSelection::EngineSelection(QObject* parent)
     : QObject(parent)
 {
@@ -38,9 +51,7 @@ void EngineSelection::setAvailable(const QStringList& engines)
 
 void EngineSelection::addAvailable(const QString& engine)
 {
-    // After the last entry that does not sort after the new one.
-    const auto at = std::upper_bound(m_available.begin(), m_available.end(), engine, lessThan);
-    m_available.insert(at, engine);
+    insertSorted(m_available, engine);
     emit availableChanged();
 }
 

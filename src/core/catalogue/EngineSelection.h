@@ -20,6 +20,9 @@ public:
     static bool lessThan(const QString& a, const QString& b);
     // The list sorted as these lists are.
     static QStringList sortedList(QStringList list);
+    // Inserts into a list sorted so, after the entries that compare equal;
+    // gives back the row.
+    static int insertSorted(QStringList& list, const QString& text);
 
     explicit EngineSelection(QObject* parent = nullptr);
 

@@ -2,7 +2,6 @@
 
 #include "core/catalogue/EngineSelection.h"
 
-#include <algorithm>
 
 SiteQueue::SiteQueue(QObject* parent)
     : QObject(parent)
@@ -11,9 +10,7 @@ SiteQueue::SiteQueue(QObject* parent)
 
 int SiteQueue::add(const QString& address)
 {
-    const auto at = std::upper_bound(m_sites.begin(), m_sites.end(), address, EngineSelection::lessThan);
-    const int row = int(at - m_sites.begin());
-    m_sites.insert(row, address);
+    const int row = EngineSelection::insertSorted(m_sites, address);
     emit changed();
     return row;
 }

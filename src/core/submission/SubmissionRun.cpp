@@ -15,23 +15,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <algorithm>
 
 namespace {
 // Events handled less than this long ago leave nothing for an engine's next
 // step to handle that a person could tell from handling it a moment later.
 constexpr qint64 RecentlyHandledNs = 1'000'000;
-
-// The success and failure lists stay sorted, letter case ignored. Engines
-// are walked in sorted order, so an entry nearly always goes last.
-int insertSorted(QStringList& list, const QString& text)
-{
-    if (list.isEmpty() || !EngineSelection::lessThan(text, list.constLast()))
-        list.append(text);
-    else
-        list.insert(std::upper_bound(list.begin(), list.end(), text, EngineSelection::lessThan), text);
-    return int(list.size());
-}
 } // namespace
 
 SubmissionRun::SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
@@ -302,12 +290,12 @@ bool SubmissionRun::recordOutcome(
     if (!success)
         emit lampChanged(Lamp::Failed);
     if (success) {
-        const int count = insertSorted(m_succeeded, m_currentEngine);
-        emit succeededAdded(m_currentEngine, count);
+        EngineSelection::insertSorted(m_succeeded, m_currentEngine);
+        emit succeededAdded(m_currentEngine, int(m_succeeded.size()));
     } else {
         const QString entry = Outcome::listEntry(kind, m_currentEngine);
-        const int count = insertSorted(m_failed, entry);
-        emit failedAdded(entry, count);
+        EngineSelection::insertSorted(m_failed, entry);
+        emit failedAdded(entry, int(m_failed.size()));
     }
     setGauges(m_done + 1, m_left - 1);
     emit doneCountChanged(m_done);
