@@ -22,11 +22,6 @@ using FormHelpers::setHint;
 
 namespace {
 
-bool inside(const QWidget* w, const QWidget* container)
-{
-    return w && (w == container || container->isAncestorOf(w));
-}
-
 QString text(QLatin1String s)
 {
     return QString(s);
@@ -56,12 +51,8 @@ PageBuilderPage::PageBuilderPage(Options& options, const CurrentSite& site, QWid
             m_forwardBox->setChecked(m_options.flag(key));
     });
     connect(m_generateButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { generate(); }); });
-    // Focus coming into the page from another control of this window, once
-    // per visit; coming back from a dialog or another program is no entry.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (inside(now, this) && !inside(old, this) && old && old->window() == window())
-            guarded(this, [this] { onEntered(); });
-    });
+    // Once per visit: moving inside the page is no new entry.
+    FormHelpers::onEntered(this, [this] { guarded(this, [this] { onEntered(); }); });
 }
 
 void PageBuilderPage::build()

@@ -59,11 +59,6 @@ private:
     std::function<void()> m_handler;
 };
 
-bool inside(const QWidget* w, const QWidget* container)
-{
-    return w && (w == container || container->isAncestorOf(w));
-}
-
 } // namespace
 
 SubmitPage::SubmitPage(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
@@ -208,12 +203,7 @@ void SubmitPage::buildSiteListControls(QWidget* column)
     static_cast<QVBoxLayout*>(column->layout())->addStretch(1);
 
     m_siteBox->installEventFilter(new FocusArrival(this, [this] { guarded(this, [this] { refillSiteBox(); }); }));
-    // Focus coming into the page from another control of this window; coming
-    // back from another window or application is no entry.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old && old->window() == window() && inside(now, this) && !inside(old, this))
-            guarded(this, [this] { onEntered(); });
-    });
+    FormHelpers::onEntered(this, [this] { guarded(this, [this] { onEntered(); }); });
 }
 
 void SubmitPage::attachRun(SubmissionRun& run)

@@ -1,5 +1,6 @@
 #include "gui/widgets/FormHelpers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -83,6 +84,18 @@ QComboBox* makePickOnly(QComboBox* box)
     box->setCompleter(nullptr);
     box->installEventFilter(new PickOnlyFilter(box));
     return box;
+}
+
+void onEntered(QWidget* page, std::function<void()> handler)
+{
+    auto inside = [](const QWidget* w, const QWidget* container) {
+        return w && (w == container || container->isAncestorOf(w));
+    };
+    QObject::connect(qApp, &QApplication::focusChanged, page,
+        [page, inside, handler = std::move(handler)](QWidget* old, QWidget* now) {
+            if (old && old->window() == page->window() && inside(now, page) && !inside(old, page))
+                handler();
+        });
 }
 
 } // namespace FormHelpers

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -37,5 +38,10 @@ void makeRoomFor(QLineEdit* edit, const QString& text);
 // character (Backspace too) is dropped; keys that type nothing, Delete, Tab
 // and the context menu still work.
 QComboBox* makePickOnly(QComboBox* box);
+
+// Runs handler whenever the focus moves into page (or a control inside it)
+// from another control of the same window; coming back from a dialog or
+// another program is no entry.
+void onEntered(QWidget* page, std::function<void()> handler);
 
 } // namespace FormHelpers
