@@ -1,4 +1,5 @@
 #include "core/catalogue/EngineDefinitionFile.h"
+#include "core/workspace/Workspace.h"
 
 #include "core/catalogue/SplitAtDelimiter.h"
 #include "core/io/Convert.h"
@@ -46,7 +47,7 @@ QString EngineDefinitionFile::locate(const QString& baseDir, const QString& engi
 
 QString EngineDefinitionFile::dataFolder(const QString& baseDir)
 {
-    return baseDir + QStringLiteral("data/");
+    return Workspace(baseDir).dataFolder();
 }
 
 QStringList EngineDefinitionFile::dataFileNames(const QString& baseDir)

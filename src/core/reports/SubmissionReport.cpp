@@ -2,6 +2,7 @@
 
 #include "core/io/TextFile.h"
 #include "core/reports/ReportText.h"
+#include "core/workspace/Workspace.h"
 
 using ReportText::dashLine;
 using ReportText::equalsLine;
@@ -166,7 +167,7 @@ QString autoReportFileName(const QString& title, Format format)
 
 QString autoReportPath(const QString& baseDir, const QString& title, Format format)
 {
-    return baseDir + QStringLiteral("reports/") + autoReportFileName(title, format);
+    return Workspace(baseDir).reportsFolder() + autoReportFileName(title, format);
 }
 
 void write(const QString& path, Format format, const RunSummary& summary, const QDateTime& now)

@@ -2,24 +2,6 @@
 
 #include "core/io/Convert.h"
 
-bool Options::isFlag(Key key)
-{
-    switch (key) {
-    case Key::UseProxy:
-    case Key::AutoMail:
-    case Key::AutoHtml:
-    case Key::AutoText:
-    case Key::PageForward:
-    case Key::SoundAfterSubmission:
-    case Key::SoundAfterSite:
-    case Key::SoundAfterCompletion:
-    case Key::SoundAfterFailure:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Options::Options(QObject* parent)
     : QObject(parent)
 {

@@ -43,7 +43,6 @@ public:
         FailureSound,
     };
     static constexpr int KeyCount = 22;
-    static bool isFlag(Key key);
 
     explicit Options(QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "core/io/IniFile.h"
 #include "core/io/MorvexError.h"
 #include "core/site/SiteProfileStore.h"
+#include "core/workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,7 @@
 
 BatchImport::BatchImport(const QString& baseDir)
     : m_baseDir(baseDir)
-    , m_folder(baseDir + QStringLiteral("batch/"))
+    , m_folder(Workspace(baseDir).batchFolder())
 {
 }
 

@@ -1,4 +1,5 @@
 #include "core/site/SavedLists.h"
+#include "core/workspace/Workspace.h"
 
 #include "core/site/SiteProfileStore.h"
 #include "core/io/ListFile.h"
@@ -25,7 +26,7 @@ constexpr int ListExtensionLength = 4;
 
 SavedLists::SavedLists(Kind kind, const QString& baseDir)
     : m_kind(kind)
-    , m_folder(baseDir + QStringLiteral("sites/"))
+    , m_folder(Workspace(baseDir).sitesFolder())
 {
 }
 

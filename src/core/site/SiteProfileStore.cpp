@@ -1,4 +1,5 @@
 #include "core/site/SiteProfileStore.h"
+#include "core/workspace/Workspace.h"
 
 #include "core/settings/BuiltinSettings.h"
 #include "core/io/Clock.h"
@@ -148,7 +149,7 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section)
 }
 
 SiteProfileStore::SiteProfileStore(const QString& baseDir)
-    : m_folder(baseDir + QStringLiteral("sites/"))
+    : m_folder(Workspace(baseDir).sitesFolder())
 {
 }
 
