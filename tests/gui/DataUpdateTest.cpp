@@ -173,29 +173,54 @@ TEST_F(UpdateDataFiles, StatusLineAndCounterFollowTheTransfer)
 
 TEST_F(UpdateDataFiles, FailedDownloadShowsItsErrorAndLeavesTheDialogOpenForAnotherTry)
 {
-    server.script(ScriptedReply::withStatus("404 Not Found", "no such file"));
-    server.script(archiveReply(makeZip({{"sites.mvz", "Only\r\n"}})));
-    nextUpdateDialog([&](DataUpdateDialog& d) {
-        pressStart(d);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(services.errors(), QStringList{"151: 404 Not Found"});
-        EXPECT_FALSE(logOf(d).contains("Got File")) << logOf(d).join('|').toStdString();
-        EXPECT_EQ(logOf(d).mid(0, 2), (QStringList{"Starting Update", "About to Get file"}));
-        EXPECT_NE(statusOf(d), "Unzipping Data Files...");
-        EXPECT_FALSE(dir.exists("update.log"));
-        EXPECT_EQ(dir.readLines("data/sites.mvz"), (QStringList{"Yahoo", "Lycos", "excite"}));
-        EXPECT_TRUE(find<QPushButton>(&d, "startUpdateButton")->isEnabled());
+    const QByteArray zip = makeZip({{"sites.mvz", "Only\r\n"}});
+    ScriptedReply cutShort = archiveReply(zip);
+    cutShort.contentLength = zip.size() + 1000;
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        QString error;
+        bool errorPage;
+    } cases[] = {
+        {"not found", ScriptedReply::withStatus("404 Not Found", "no such file"), "151: 404 Not Found", true},
+        {"cut short", cutShort, "153: Connection closed before the answer was complete", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.writeLines("data/sites.mvz", {"Yahoo", "Lycos", "excite"});
+        QFile::remove(dir.path("update.log"));
+        services.messages.clear();
+        const int requestsBefore = server.requestCount();
+        server.script(c.reply);
+        server.script(archiveReply(zip));
+        nextUpdateDialog([&](DataUpdateDialog& d) {
+            pressStart(d);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(services.errors(), QStringList{c.error});
+            EXPECT_FALSE(logOf(d).contains("Got File")) << logOf(d).join('|').toStdString();
+            EXPECT_EQ(logOf(d).mid(0, 2), (QStringList{"Starting Update", "About to Get file"}));
+            EXPECT_NE(statusOf(d), "Unzipping Data Files...");
+            if (c.errorPage) {
+                // The error page is not counted as the archive.
+                EXPECT_EQ(statusOf(d), "Logging in to Brennmoor Server");
+                EXPECT_EQ(find<SevenSegmentCounter>(&d, "percentCounter")->displayText(), "   ");
+            }
+            EXPECT_FALSE(dir.exists("update.log"));
+            EXPECT_FALSE(dir.exists("mveng.zip"));
+            EXPECT_EQ(dir.readLines("data/sites.mvz"), (QStringList{"Yahoo", "Lycos", "excite"}));
+            EXPECT_TRUE(find<QPushButton>(&d, "startUpdateButton")->isEnabled());
 
-        // The second press starts afresh.
-        pressStart(d);
-        EXPECT_FALSE(d.isVisible());
-        EXPECT_EQ(logOf(d).first(), "Starting Update");
-        EXPECT_EQ(logOf(d).count("Starting Update"), 1);
-    });
-    pressUpdateEngineData();
-    EXPECT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(engines().available(), (QStringList{"My Engine", "Only"}));
-    EXPECT_EQ(services.texts().last(), "Data File Update Complete");
+            // The second press starts afresh.
+            pressStart(d);
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(logOf(d).first(), "Starting Update");
+            EXPECT_EQ(logOf(d).count("Starting Update"), 1);
+        });
+        pressUpdateEngineData();
+        EXPECT_EQ(server.requestCount(), requestsBefore + 2);
+        EXPECT_EQ(engines().available(), (QStringList{"My Engine", "Only"}));
+        EXPECT_EQ(services.texts().last(), "Data File Update Complete");
+    }
 }
 
 TEST_F(UpdateDataFiles, ExtractionErrorIsShownAndTheUpdateStillCompletes)
@@ -279,6 +304,7 @@ TEST_F(UpdateDataFiles, ClosingTheWindowDuringADownloadStopsItFirst)
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('|').toStdString();
     EXPECT_TRUE(dir.readBytes("data/sites.mvz") == "Yahoo\r\nLycos\r\nexcite\r\n") << "nothing was extracted";
     EXPECT_FALSE(dir.exists("update.log"));
+    EXPECT_FALSE(dir.exists("mveng.zip")) << "no partial archive is left";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
     EXPECT_EQ(getSetting("FirstTime").toString(), "0") << "the shutdown ran";
 }

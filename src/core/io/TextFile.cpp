@@ -525,6 +525,28 @@ void AtomicWriteSet::commit(const QStringList& renameFirst)
         throw writeFailure(order.back()->path, error);
 }
 
+AtomicFileWriter::AtomicFileWriter(const QString& path)
+    : m_path(path)
+{
+    m_set.stage(path, Pieces());
+}
+
+void AtomicFileWriter::write(QByteArrayView bytes)
+{
+    if (m_set.m_staged.empty()) // committed already
+        throw writeFailure(m_path, EBADF);
+    Pieces piece;
+    piece.appendView(bytes);
+    if (const int error = writePieces(m_set.m_staged.back()->fd, piece))
+        throw writeFailure(m_path, error);
+    m_size += bytes.size();
+}
+
+void AtomicFileWriter::commit()
+{
+    m_set.commit();
+}
+
 void writeAtomic(const QString& path, const Pieces& bytes)
 {
     AtomicWriteSet set;

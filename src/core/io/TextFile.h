@@ -112,9 +112,28 @@ public:
     void commit(const QStringList& renameFirst = {});
 
 private:
+    friend class AtomicFileWriter;
     struct Staged;
     std::vector<std::unique_ptr<Staged>> m_staged;
     std::vector<QByteArray> m_cleanedFolders; // stale temporaries already removed there
+};
+
+// One file replaced as writeAtomic replaces it, its bytes handed over piece by
+// piece: for a file too large to be held whole. The temporary is made at
+// once; the file at path is not touched before commit(). Dropped without a
+// commit, it removes its temporary, so nothing of it is left. Throws
+// MorvexError as writeAtomic does.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    void write(QByteArrayView bytes);
+    qint64 size() const { return m_size; } // bytes written so far
+    void commit();
+
+private:
+    AtomicWriteSet m_set;
+    QString m_path;
+    qint64 m_size = 0;
 };
 
 // Removes the temporary files that writeAtomic left in folder for processes

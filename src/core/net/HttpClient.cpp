@@ -47,6 +47,8 @@ struct HttpClient::Request {
     QString proxyServer;
     QString localFile;
     bool keepBody = true;
+    bool wholeBodyRequired = false;
+    qint64 bodySizeLimit = 0;
 
     // Filled by libcurl's callbacks, emptied by dispatch() from the front
     // (firstEvent onwards). An answer's connection, status, headers and first
@@ -153,6 +155,11 @@ struct HttpClient::Request {
         return CURL_PREREQFUNC_OK;
     }
 
+    HttpError bodyTooLarge() const
+    {
+        return {BodyTooLarge, QStringLiteral("The answer is larger than %1 bytes").arg(bodySizeLimit)};
+    }
+
     HttpError invalidAnswer() const
     {
         return {InvalidAnswer, QStringLiteral("Invalid answer from the server (%1)").arg(curl.detail())};
@@ -179,6 +186,8 @@ struct HttpClient::Request {
             return {ClosedBeforeAnswer, QStringLiteral("Connection closed before an answer arrived")};
         case CURLE_PARTIAL_FILE:
             return {ClosedDuringAnswer, QStringLiteral("Connection closed before the answer was complete")};
+        case CURLE_FILESIZE_EXCEEDED:
+            return bodyTooLarge();
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_BAD_CONTENT_ENCODING:
             return invalidAnswer();
@@ -269,6 +278,8 @@ void HttpClient::perform(bool post)
     r.proxyServer = m_proxyServer;
     r.localFile = m_localFile;
     r.keepBody = m_keepBody;
+    r.wholeBodyRequired = m_wholeBodyRequired;
+    r.bodySizeLimit = m_bodySizeLimit;
 
     // Every option is set anew, so nothing of the last request carries over.
     CURL* e = r.curl.easy();
@@ -292,6 +303,11 @@ void HttpClient::perform(bool post)
     // environment: the settings alone decide.
     curl_easy_setopt(e, CURLOPT_PROXY, m_proxyServer.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_PROXYPORT, long(m_proxyPort));
+
+    // libcurl refuses an announced length over the limit before any of the
+    // body comes; dispatch() counts what comes without one.
+    if (m_bodySizeLimit > 0)
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_bodySizeLimit));
 
     if (m_timeout > 0) {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeout));
@@ -376,6 +392,11 @@ void HttpClient::dispatch(Request& r)
             emit startTransfer();
             break;
         case Request::Kind::Chunk:
+            if (r.bodySizeLimit > 0 && r.total + ev.first.size() > r.bodySizeLimit) {
+                r.failure = r.bodyTooLarge();
+                r.curl.abort();
+                return;
+            }
             r.total += ev.first.size();
             r.queuedBytes -= ev.first.size();
             if (r.file) {
@@ -411,6 +432,9 @@ void HttpClient::finish(Request& r)
         failure = r.failure;
         endCode = failure->code();
         endText = failure->text();
+        // An error page says more by its status than by its size.
+        if (failure->code() == BodyTooLarge && !statusOk)
+            failure = statusError();
     } else if (!r.curl.isDone()) { // aborted
         if (!r.connected)
             throw HttpError(Interrupted, QStringLiteral("Interrupted"));
@@ -424,8 +448,9 @@ void HttpClient::finish(Request& r)
             endCode = error.code();
             endText = error.text();
             // Once a status line beginning with "2" has arrived the request
-            // has succeeded, whatever becomes of the rest of the answer.
-            if (!statusOk)
+            // has succeeded, whatever becomes of the rest of the answer,
+            // unless the answer is needed whole or was too large to take.
+            if (!statusOk || r.wholeBodyRequired || error.code() == BodyTooLarge)
                 failure = error;
         }
         // A status line not beginning with "2" decides the ending even when

@@ -49,7 +49,9 @@ private:
 // Endings:
 //   - an answer whose status code begins with "2": get()/post() return, also
 //     when the rest of the answer is then lost (closed early, reset, timed
-//     out); disconnected() then tells what ended it;
+//     out); disconnected() then tells what ended it. With wholeBodyRequired()
+//     set, such a loss fails with the error that ended the answer instead;
+//   - a body longer than bodySizeLimit(): 160 (the limit, in the text);
 //   - any other answer (redirects are not followed): HttpError 151 with the
 //     status line after the protocol version, e.g. "151: 302 Found";
 //   - abort() while the connection is still being made: 301 "Interrupted";
@@ -70,6 +72,7 @@ public:
         LocalFileError = 157,       // "Cannot write <file>"
         Busy = 158,                 // "A request is already in progress"
         UnsupportedMethod = 159,    // "Unsupported METHOD '<method>'": nothing was sent
+        BodyTooLarge = 160,         // "The answer is larger than <limit> bytes"
         OtherFailure = 199,         // libcurl's own description
         Interrupted = 301,          // "Interrupted"
         // The connection's own failures carry the codes of
@@ -112,6 +115,16 @@ public:
     // handed to transfer() and then dropped, so a long answer costs no memory.
     bool keepBody() const { return m_keepBody; }
     void setKeepBody(bool keep) { m_keepBody = keep; }
+    // Whether an answer beginning with "2" must also arrive whole: for a body
+    // that is used (a file to unpack), not just a reply that is looked at.
+    // Off unless set.
+    bool wholeBodyRequired() const { return m_wholeBodyRequired; }
+    void setWholeBodyRequired(bool required) { m_wholeBodyRequired = required; }
+    // The most bytes an answer's body may have, 0 (unless set) for no limit.
+    // A body announced or found to be longer ends the request with
+    // BodyTooLarge before more than the limit has been handed over.
+    qint64 bodySizeLimit() const { return m_bodySizeLimit; }
+    void setBodySizeLimit(qint64 bytes) { m_bodySizeLimit = bytes; }
     // Clears the content type and the post data.
     void resetHeaders();
 
@@ -168,6 +181,8 @@ private:
     int m_timeout = 0;
     QString m_localFile;
     bool m_keepBody = true;
+    bool m_wholeBodyRequired = false;
+    qint64 m_bodySizeLimit = 0;
 
     QString m_statusLine;
     int m_statusCode = 0;

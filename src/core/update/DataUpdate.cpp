@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -54,6 +55,11 @@ DataUpdate::DataUpdate(const QString& baseDir, const QString& proxyServer, std::
 
 DataUpdate::~DataUpdate() = default;
 
+void DataUpdate::setExtractionLimits(qint64 fileLimit, qint64 totalLimit)
+{
+    m_extractor->setLimits(fileLimit, totalLimit);
+}
+
 QString DataUpdate::receivedText(qint64 received, int expectedSize)
 {
     return QStringLiteral("Received %1K of %2K").arg(received / 1024).arg(expectedSize / 1024);
@@ -78,12 +84,19 @@ DataUpdate::Result DataUpdate::start()
         m_running = false;
         emit runningChanged(false);
     };
+    // Whatever ended a download short, what came of it is no archive.
+    bool downloaded = false;
+    const auto dropPartialArchive = qScopeGuard([&] {
+        if (!downloaded)
+            QFile::remove(m_archivePath);
+    });
     Result result;
     try {
         download();
         if (m_abortRequested) {
             result = {Outcome::Aborted, {}};
         } else {
+            downloaded = true;
             addLine(QStringLiteral("Got File"));
             setBarValue(0);
             emitBar();
@@ -119,6 +132,9 @@ void DataUpdate::download()
     m_expectedSize = UnknownSize;
     m_http->setUrl(m_archiveUrl);
     m_http->setLocalFile(m_archivePath);
+    // The body is the archive: a cut one is no success here.
+    m_http->setWholeBodyRequired(true);
+    m_http->setBodySizeLimit(m_archiveLimit);
     setStatus(QStringLiteral("Logging in to Brennmoor Server"));
     addLine(QStringLiteral("About to Get file"));
     m_http->get();
@@ -198,12 +214,19 @@ void DataUpdate::emitBar()
     emit progressChanged(m_barMinimum, m_barMaximum, m_barValue);
 }
 
+bool DataUpdate::answerSucceeded() const
+{
+    return m_http->statusCode() / 100 == 2;
+}
+
 void DataUpdate::onHeader(const QString& field, const QString& value)
 {
     addLine(QStringLiteral("Header: ") + field + u':' + value);
     int size = 0;
-    // A length beyond a 32-bit size leaves the size unknown.
-    if (field.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0 && Convert::tryToInt(value, size))
+    // A length beyond a 32-bit size leaves the size unknown; an error
+    // page's length is not the archive's.
+    if (answerSucceeded() && field.compare(QLatin1String("Content-Length"), Qt::CaseInsensitive) == 0
+        && Convert::tryToInt(value, size))
         m_expectedSize = size;
     setBarRange(0, m_expectedSize);
     emitBar();
@@ -211,6 +234,9 @@ void DataUpdate::onHeader(const QString& field, const QString& value)
 
 void DataUpdate::onTransfer(qint64 received)
 {
+    // An error page is no part of the archive: it counts for nothing.
+    if (!answerSucceeded())
+        return;
     replaceLastLine(QString::number(received) + QStringLiteral(" bytes written"));
     setBarValue(received);
     emitBar();

@@ -32,6 +32,8 @@ public:
 
     // ExpectedSize before a Content-Length header has been seen.
     static constexpr int UnknownSize = 2147483647;
+    // The largest archive taken: the engine data are far smaller.
+    static constexpr qint64 DefaultArchiveLimit = 32 * 1024 * 1024;
 
     enum class Outcome {
         Completed,      // extracted, archive deleted, update.log saved: show CompletionMessage and close
@@ -58,7 +60,16 @@ public:
     QString dataFolder() const { return m_dataFolder; }   // <base>/data
     QString logPath() const { return m_logPath; }         // <base>/update.log
 
-    // "Start Update": downloads the archive, then runs extract(). Returns
+    // The most bytes the archive may have, and its extracted files one by
+    // one and together (ZipExtractor); the defaults leave a wide margin.
+    qint64 archiveLimit() const { return m_archiveLimit; }
+    void setArchiveLimit(qint64 bytes) { m_archiveLimit = bytes; }
+    void setExtractionLimits(qint64 fileLimit, qint64 totalLimit);
+
+    // "Start Update": downloads the archive, then runs extract(). Only a
+    // whole answer beginning with "2" and within the archive limit is an
+    // archive; on any other ending no archive is left in the base folder.
+    // Returns
     // when the update has ended; events keep being processed meanwhile, so
     // abort() and the dialog's own handlers run inside it. Throws
     // MorvexError only when update.log cannot be written, after the data
@@ -108,6 +119,7 @@ private:
     void setBarValue(qint64 value);
     void stepBar();
     void emitBar();
+    bool answerSucceeded() const;
     void onHeader(const QString& field, const QString& value);
     void onTransfer(qint64 received);
     void onExtractionMessage(int code, const QString& text);
@@ -120,6 +132,7 @@ private:
     HttpClient* m_http;
     ZipExtractor* m_extractor;
 
+    qint64 m_archiveLimit = DefaultArchiveLimit;
     bool m_running = false;
     bool m_abortRequested = false;
     QStringList m_log;

@@ -87,6 +87,12 @@ ZipExtractor::ZipExtractor(QObject* parent)
 {
 }
 
+void ZipExtractor::setLimits(qint64 fileLimit, qint64 totalLimit)
+{
+    m_fileLimit = fileLimit;
+    m_totalLimit = totalLimit;
+}
+
 QString ZipExtractor::fileNameFor(const QString& storedName)
 {
     const qsizetype cut = std::max(storedName.lastIndexOf(u'/'), storedName.lastIndexOf(u'\\'));
@@ -123,7 +129,16 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
     if (rawNames.size() != count)
         rawNames.clear();
 
+    const auto refused = [this](const QString& stored) {
+        emit message(TooLarge, QStringLiteral("Refused %1: larger than %2 bytes").arg(stored).arg(m_fileLimit));
+    };
+    const auto stopped = [this](const QString& stored) {
+        emit message(TooLarge,
+            QStringLiteral("Stopped at %1: the files would be larger than %2 bytes in all").arg(stored).arg(m_totalLimit));
+    };
+
     int written = 0;
+    qint64 total = 0; // bytes of the files written
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
@@ -143,6 +158,17 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
             emit message(Information, QStringLiteral("Skipped %1: not a usable file name").arg(stored));
             continue;
         }
+        // A size the archive admits to is refused before anything is
+        // written; the bytes read are counted too, as the size may lie.
+        const qint64 size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+        if (size > m_fileLimit) {
+            refused(stored);
+            continue;
+        }
+        if (total + size > m_totalLimit) {
+            stopped(stored);
+            break;
+        }
         emit message(Information,
             name == stored ? QStringLiteral("Extracting %1").arg(name)
                            : QStringLiteral("Extracting %1 as %2").arg(stored, name));
@@ -153,33 +179,49 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
                 QStringLiteral("Cannot extract %1: %2").arg(stored, errorText(zip_get_error(archive))));
             continue;
         }
-        const qint64 size = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
+        const auto closeEntry = qScopeGuard([entry] { zip_fclose(entry); });
         emit progress(Progress::NewFile, name, size);
-        QByteArray bytes;
-        bool complete = true;
-        char piece[PieceSize];
-        for (;;) {
-            const zip_int64_t n = zip_fread(entry, piece, PieceSize);
-            if (n < 0) {
-                emit message(errorCode(zip_file_get_error(entry)),
-                    QStringLiteral("Cannot extract %1: %2").arg(stored, errorText(zip_file_get_error(entry))));
-                complete = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            bytes.append(piece, qsizetype(n));
-            emit progress(Progress::Update, name, size);
-        }
-        zip_fclose(entry);
-        if (!complete)
-            continue;
+        bool stop = false;
         try {
-            TextFile::writeAtomic(folder + u'/' + name, bytes);
-            ++written;
+            // Dropped unfinished, the temporary goes with it: the old file
+            // stays as it was and no part of the entry is left.
+            TextFile::AtomicFileWriter file(folder + u'/' + name);
+            bool complete = true;
+            char piece[PieceSize];
+            for (;;) {
+                const zip_int64_t n = zip_fread(entry, piece, PieceSize);
+                if (n < 0) {
+                    emit message(errorCode(zip_file_get_error(entry)),
+                        QStringLiteral("Cannot extract %1: %2").arg(stored, errorText(zip_file_get_error(entry))));
+                    complete = false;
+                    break;
+                }
+                if (n == 0)
+                    break;
+                if (file.size() + n > m_fileLimit) {
+                    refused(stored);
+                    complete = false;
+                    break;
+                }
+                if (total + file.size() + n > m_totalLimit) {
+                    stopped(stored);
+                    complete = false;
+                    stop = true;
+                    break;
+                }
+                file.write(QByteArrayView(piece, qsizetype(n)));
+                emit progress(Progress::Update, name, size);
+            }
+            if (complete) {
+                file.commit();
+                total += file.size();
+                ++written;
+            }
         } catch (const MorvexError& e) {
             emit message(ZIP_ER_WRITE, e.message());
         }
+        if (stop)
+            break;
     }
     emit message(Information, QStringLiteral("Files extracted: %1").arg(written));
     emit progress(Progress::EndOfBatch, {}, 0);

@@ -13,11 +13,23 @@
 // part is empty, "." or "..", or whose stored name holds a NUL byte. Each
 // file replaces a file of the same name atomically: an entry that cannot be
 // read whole leaves the old file as it was.
+//
+// Each entry streams into its temporary file, so memory stays small whatever
+// an entry expands to. Limits on one file and on all files together keep a
+// hostile archive from filling the disk: an entry beyond one is refused
+// with an error message and nothing of it is left in the folder; past the
+// total, the extraction stops there.
 class ZipExtractor : public QObject {
     Q_OBJECT
 public:
     // The code of an informative message; every error has a code above it.
     static constexpr int Information = 0;
+    // The code of a refusal for size, beyond libzip's own codes.
+    static constexpr int TooLarge = 1000;
+
+    // Engine data files are kilobytes: these leave a wide margin.
+    static constexpr qint64 DefaultFileLimit = 32 * 1024 * 1024;
+    static constexpr qint64 DefaultTotalLimit = 64 * 1024 * 1024;
 
     enum class Progress {
         NewFile,   // an entry is about to be read: its name and its size
@@ -26,6 +38,12 @@ public:
     };
 
     explicit ZipExtractor(QObject* parent = nullptr);
+
+    // The most bytes one extracted file, and all of one extraction's files
+    // together, may have.
+    qint64 fileLimit() const { return m_fileLimit; }
+    qint64 totalLimit() const { return m_totalLimit; }
+    void setLimits(qint64 fileLimit, qint64 totalLimit);
 
     // Extracts the archive into the folder, making the folder when missing.
     // Returns the number of files written. Never throws: every failure is a
@@ -41,4 +59,8 @@ signals:
     // The archive's table of contents has been read.
     void folderUpdated();
     void progress(ZipExtractor::Progress kind, const QString& fileName, qint64 size);
+
+private:
+    qint64 m_fileLimit = DefaultFileLimit;
+    qint64 m_totalLimit = DefaultTotalLimit;
 };

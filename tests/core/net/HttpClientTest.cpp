@@ -499,6 +499,55 @@ TEST(HttpClient, ATwoHundredAnswerCutShortStillEndsNormally)
     }
 }
 
+// A body that is used (a file to unpack) must arrive whole and within its
+// limit: a cut or oversized answer fails, however it began.
+TEST(HttpClient, AnAnswerNeededWholeFailsWhenCutShortOrTooLarge)
+{
+    constexpr qint64 limit = 50000;
+    ScriptedReply announced = ScriptedReply::ok("small");
+    announced.contentLength = limit + 1;
+    ScriptedReply reset = ScriptedReply::resetAfter("200 OK", {"partial"}, 50);
+    reset.contentLength = -2;
+    ScriptedReply endlessErrorPage = ScriptedReply::endlessBody(QByteArray(3000, 'e'));
+    endlessErrorPage.status = "404 Not Found";
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+        QString message;
+        QString lastEvent;
+    } cases[] = {
+        {"closed before the Content-Length was reached", truncated("200 OK"),
+            "153: Connection closed before the answer was complete",
+            "disconnected 153 Connection closed before the answer was complete"},
+        {"reset inside the body", reset, "10054: Connection reset by peer", "disconnected 10054 Connection reset by peer"},
+        {"endless", ScriptedReply::endlessBody(QByteArray(3000, 'x')), "160: The answer is larger than 50000 bytes",
+            "disconnected 160 The answer is larger than 50000 bytes"},
+        {"announced larger than the limit", announced, "160: The answer is larger than 50000 bytes",
+            "disconnected 160 The answer is larger than 50000 bytes"},
+        {"an endless error page: the status decides", endlessErrorPage, "151: 404 Not Found",
+            "disconnected 160 The answer is larger than 50000 bytes"},
+        {"whole and within the limit", ScriptedReply::ok(QByteArray(limit, 'w')), "", "disconnected 0 OK"},
+    };
+    ScriptedHttpServer server;
+    HttpClient client;
+    client.setUrl(server.url());
+    client.setWholeBodyRequired(true);
+    client.setBodySizeLimit(limit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script(c.reply);
+        EventLog log(client);
+        QObject::connect(&client, &HttpClient::transfer, [&](qint64 total) {
+            if (total > 20 * limit) // nothing stopped it
+                client.abort();
+        });
+        EXPECT_EQ(send(client).message, c.message);
+        EXPECT_LE(log.pieces.size(), limit);
+        EXPECT_EQ(log.events.last(), c.lastEvent);
+        client.disconnect();
+    }
+}
+
 TEST(HttpClient, MalformedAnswersAreInvalidAnswersWithLibcurlsDetail)
 {
     // Not "156: Invalid URL", which would send the user to mend a URL that

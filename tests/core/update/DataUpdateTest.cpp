@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -233,10 +234,21 @@ TEST_F(DataUpdateTest, ExtractionErrorsAreShownAndTheUpdateStillCompletes)
     }
 }
 
+// Only a whole answer beginning with "2", within the archive limit, is an
+// archive: any other ending leaves the data, update.log and the base folder
+// as they were, and the dialog open.
 TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
 {
     base.writeLines("data/Yahoo.mvz", {"old"});
     base.writeLines("update.log", {"an earlier update"});
+    constexpr qint64 limit = 64 * 1024;
+    const QByteArray zip = makeZip({{"Yahoo.mvz", "new"}});
+    ScriptedReply cutShort = archiveReply(zip);
+    cutShort.contentLength = zip.size() + 1000;
+    ScriptedReply reset = ScriptedReply::resetAfter("200 OK", {zip}, 50);
+    reset.contentLength = -2;
+    ScriptedReply announcedTooLarge = archiveReply(zip);
+    announcedTooLarge.contentLength = limit + 1;
     const struct {
         const char* name;
         ScriptedReply reply;
@@ -245,6 +257,12 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
     } cases[] = {
         {"not found", ScriptedReply::withStatus("404 Not Found", "missing"), false, "151: 404 Not Found"},
         {"no server", {}, true, "10061: Connection refused"},
+        {"closed before the announced length", cutShort, false,
+            "153: Connection closed before the answer was complete"},
+        {"reset after the body", reset, false, "10054: Connection reset by peer"},
+        {"endless", ScriptedReply::endlessBody(QByteArray(4096, 'x')), false,
+            "160: The answer is larger than 65536 bytes"},
+        {"announced larger than the limit", announcedTooLarge, false, "160: The answer is larger than 65536 bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,18 +270,28 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
         if (!c.refused)
             server.script(c.reply);
         DataUpdate update(base.base(), QString(), 80);
+        update.setArchiveLimit(limit);
         Shown shown(update);
+        qint64 largest = 0;
+        QObject::connect(&update, &DataUpdate::lastLogLineReplaced, [&](const QString& line) {
+            largest = std::max(largest, line.section(' ', 0, 0).toLongLong());
+            if (largest > 16 * limit) // an endless answer that nothing stopped
+                update.abort();
+        });
 
         const DataUpdate::Result result = update.start();
         EXPECT_EQ(result.outcome, DataUpdate::Outcome::DownloadFailed);
         EXPECT_FALSE(result.closesDialog());
         EXPECT_EQ(result.error, c.error);
+        EXPECT_LE(largest, limit);
         EXPECT_FALSE(update.log().contains("Got File"));
         EXPECT_FALSE(shown.statuses.contains("Unzipping Data Files..."));
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(update.status(), "Logging in to Brennmoor Server");
+        }
         EXPECT_EQ(base.readLines("data/Yahoo.mvz"), QStringList{"old"});
         EXPECT_EQ(base.readLines("update.log"), QStringList{"an earlier update"});
+        EXPECT_EQ(filesIn(base.base()), (QStringList{"data", "update.log"})) << "no partial archive is left";
         EXPECT_FALSE(update.isRunning());
 
         // Start Update may be pressed again.
@@ -275,6 +303,26 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
         base.writeLines("data/Yahoo.mvz", {"old"});
         base.writeLines("update.log", {"an earlier update"});
     }
+}
+
+// An error page is not the archive: it moves neither the status line, the
+// counter nor the bar.
+TEST_F(DataUpdateTest, AnErrorPageCountsForNoProgress)
+{
+    ScriptedReply notFound = ScriptedReply::withStatus("404 Not Found", QByteArray(5000, 'e'));
+    server.script(notFound);
+    DataUpdate update(base.base(), QString(), 80);
+    Shown shown(update);
+
+    EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::DownloadFailed);
+    EXPECT_EQ(update.status(), "Logging in to Brennmoor Server");
+    EXPECT_EQ(shown.statuses.filter("Received").size(), 0) << shown.statuses.join('|').toStdString();
+    EXPECT_TRUE(shown.percents.isEmpty() || shown.percents.last() == 0);
+    EXPECT_EQ(update.percent(), 0);
+    EXPECT_EQ(update.expectedSize(), DataUpdate::UnknownSize);
+    EXPECT_EQ(update.progressValue(), 0);
+    EXPECT_EQ(update.log().filter("bytes written").size(), 0) << update.log().join('|').toStdString();
+    EXPECT_TRUE(update.log().contains("Header: Content-Length:5000")) << "its headers are still logged";
 }
 
 TEST_F(DataUpdateTest, DownloadGoesThroughTheGivenProxy)
@@ -333,6 +381,7 @@ TEST_F(DataUpdateTest, SecondStartIsRefusedAndAbortEndsTheDownloadWithoutExtract
     EXPECT_FALSE(update.log().contains("Got File"));
     EXPECT_FALSE(base.exists("data/Yahoo.mvz"));
     EXPECT_FALSE(base.exists("update.log"));
+    EXPECT_FALSE(base.exists("mveng.zip")) << "no partial archive is left";
 }
 
 TEST_F(DataUpdateTest, ProgressBarFollowsTheDownloadThenEachFile)
@@ -360,6 +409,84 @@ TEST_F(DataUpdateTest, ProgressBarFollowsTheDownloadThenEachFile)
     EXPECT_GT(small, bigEnd);
     EXPECT_EQ(shown.bars.last(), (Bar{1, 10, 1}));
     EXPECT_EQ(update.progressValue(), 1);
+}
+
+// Every entry, however far it expands, is written to its temporary file as
+// it is read, never held whole.
+TEST_F(DataUpdateTest, EachEntryStreamsIntoItsTemporaryFile)
+{
+    const QByteArray big(300000, 'z'); // a few hundred bytes packed
+    server.script(archiveReply(makeZip({{"Big.mvz", big}})));
+    DataUpdate update(base.base(), QString(), 80);
+    qint64 largestTemporary = 0;
+    QObject::connect(&update, &DataUpdate::progressChanged, [&] {
+        const QFileInfoList temporaries = QDir(base.path("data")).entryInfoList({".mvtmp.*"}, QDir::Files | QDir::Hidden);
+        for (const QFileInfo& t : temporaries)
+            largestTemporary = std::max(largestTemporary, t.size());
+    });
+
+    EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
+    EXPECT_EQ(base.readBytes("data/Big.mvz"), big);
+    // Seen before the last pieces of the entry had been read.
+    EXPECT_GE(largestTemporary, big.size() / 2);
+    EXPECT_EQ(filesIn(base.path("data")), QStringList{"Big.mvz"});
+}
+
+// An entry beyond the file limit is refused, and the extraction stops where
+// the files together would pass the total limit; each refusal is an error
+// line in update.log, and nothing of a refused file is left in data/.
+TEST_F(DataUpdateTest, EntriesBeyondTheSizeLimitsAreRefused)
+{
+    constexpr qint64 fileLimit = 100000;
+    constexpr qint64 totalLimit = 250000;
+    const QByteArray part(90000, 'p');
+    // A stated size that is a lie is caught while the entry is read.
+    const QByteArray hidden(fileLimit + 1, 'h');
+    QByteArray lying = makeZip({{"Lying.mvz", hidden}});
+    const QByteArray statedSize("\xa1\x86\x01\x00", 4); // 100001, little-endian
+    ASSERT_TRUE(lying.contains(statedSize));
+    lying = patched(lying, statedSize, QByteArray("\x10\x00\x00\x00", 4));
+    const struct {
+        const char* name;
+        QByteArray archive;
+        QStringList extracted;
+        QString refusal;
+    } cases[] = {
+        {"one file too large", makeZip({{"A.mvz", "a"}, {"Big.mvz", QByteArray(fileLimit + 1, 'b')}, {"C.mvz", "c"}}),
+            {"A.mvz", "C.mvz"}, "Refused Big.mvz: larger than 100000 bytes"},
+        {"a file of the limit's size", makeZip({{"Big.mvz", QByteArray(fileLimit, 'b')}}), {"Big.mvz"}, ""},
+        {"too much in all", makeZip({{"A.mvz", part}, {"B.mvz", part}, {"C.mvz", part}, {"D.mvz", "d"}}),
+            {"A.mvz", "B.mvz"}, "Stopped at C.mvz: the files would be larger than 250000 bytes in all"},
+        {"a stated size that lies", lying, {}, "Refused Lying.mvz: larger than 100000 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(base.path("data")).removeRecursively();
+        base.writeLines("data/Big.mvz", {"old"});
+        server.script(archiveReply(c.archive));
+        DataUpdate update(base.base(), QString(), 80);
+        update.setExtractionLimits(fileLimit, totalLimit);
+        Shown shown(update);
+
+        EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
+        QStringList expected = c.extracted;
+        if (!expected.contains("Big.mvz"))
+            expected << "Big.mvz";
+        expected.sort();
+        EXPECT_EQ(filesIn(base.path("data")), expected) << "no partial file is left";
+        if (!c.extracted.contains("Big.mvz")) {
+            EXPECT_EQ(base.readLines("data/Big.mvz"), QStringList{"old"});
+        }
+        const QStringList saved = base.readLines("update.log");
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(shown.errorBoxes.isEmpty()) << shown.errorBoxes.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(saved.contains(c.refusal)) << saved.join('|').toStdString();
+            EXPECT_EQ(shown.errorBoxes, QStringList{"Error Msg from DLL: " + c.refusal});
+        }
+        EXPECT_TRUE(saved.contains(QStringLiteral("Files extracted: %1").arg(c.extracted.size())));
+        EXPECT_FALSE(base.exists("mveng.zip"));
+    }
 }
 
 } // namespace
