@@ -185,8 +185,9 @@ TEST_F(Accessibility, MenuPopUpsArePopupMenusOfTheirItems)
             EXPECT_EQ(item->object(), items[n]);
             const QAccessible::Role expected = items[n]->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
             EXPECT_EQ(item->role(), expected) << items[n]->text().toStdString();
-            if (!items[n]->isSeparator())
+            if (!items[n]->isSeparator()) {
                 EXPECT_EQ(item->text(QAccessible::Name), items[n]->text().remove(u'&'));
+            }
         }
         menu->hide();
     }
