@@ -1,5 +1,9 @@
 #include "gui/Accessibility.h"
 
+#include "gui/ErrorLogWindow.h"
+#include "gui/ImportWindow.h"
+#include "gui/ResponseTraceWindow.h"
+#include "gui/SplashScreen.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 
 #include <QAbstractItemView>
@@ -129,12 +133,19 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-// A plain widget made a window by its own class, not one of Qt's.
-bool isPlainWindow(const QString& className, const QWidget* widget)
+// One of our own windows made from a plain widget. Qt's own plain-widget
+// windows (a menu's pop-up above all) have interfaces of their own, which
+// this must not hide.
+bool isOwnPlainWindow(const QString& className, const QWidget* widget)
 {
     const QMetaObject* type = widget->metaObject();
-    return widget->isWindow() && className == QLatin1String(type->className())
-        && type->superClass() == &QWidget::staticMetaObject;
+    if (!widget->isWindow() || className != QLatin1String(type->className()))
+        return false;
+    for (const QMetaObject* own : {&ErrorLogWindow::staticMetaObject, &ResponseTraceWindow::staticMetaObject,
+             &ImportWindow::staticMetaObject, &SplashScreen::staticMetaObject})
+        if (type == own)
+            return true;
+    return false;
 }
 
 QAccessibleInterface* factory(const QString& className, QObject* object)
@@ -146,7 +157,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new CounterInterface(counter);
     if (auto* box = qobject_cast<QComboBox*>(widget); box && className == QLatin1String("QComboBox"))
         return new ComboBoxInterface(box);
-    if (isPlainWindow(className, widget))
+    if (isOwnPlainWindow(className, widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }

@@ -7,7 +7,8 @@
 // - a combo box is named by its caption whatever it shows (Qt on Linux names
 //   it by its text, so the scheme box was announced as "http://");
 // - a window of ours made from a plain widget (the error-log viewer, "HTTP
-//   Responses") is a window named by its title, not a filler.
+//   Responses") is a window named by its title, not a filler. Only ours: Qt's
+//   own plain-widget windows, the menus' pop-ups, keep Qt's interfaces.
 namespace Accessibility {
 
 // Installs these interfaces. Needs the application object; later calls do

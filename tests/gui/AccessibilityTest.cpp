@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <memory>
@@ -161,6 +163,34 @@ TEST_F(Accessibility, ViewerAndResponsesAreWindowsNamedByTheirTitles)
         EXPECT_EQ(i->text(QAccessible::Name), c.title);
     }
     EXPECT_EQ(accessible(window.get())->role(), QAccessible::Window);
+}
+
+// The File and Help pop-ups reach a screen reader as menus of their items,
+// not as empty windows.
+TEST_F(Accessibility, MenuPopUpsArePopupMenusOfTheirItems)
+{
+    const QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), 2);
+    for (QAction* entry : bar) {
+        QMenu* menu = entry->menu();
+        ASSERT_NE(menu, nullptr) << entry->text().toStdString();
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        QAccessibleInterface* i = accessible(menu);
+        EXPECT_EQ(i->role(), QAccessible::PopupMenu) << entry->text().toStdString();
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(i->childCount(), items.size()) << entry->text().toStdString();
+        for (int n = 0; n < items.size(); ++n) {
+            QAccessibleInterface* item = i->child(n);
+            ASSERT_NE(item, nullptr) << entry->text().toStdString() << " item " << n;
+            EXPECT_EQ(item->object(), items[n]);
+            const QAccessible::Role expected = items[n]->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+            EXPECT_EQ(item->role(), expected) << items[n]->text().toStdString();
+            if (!items[n]->isSeparator()) {
+                EXPECT_EQ(item->text(QAccessible::Name), items[n]->text().remove(u'&'));
+            }
+        }
+        menu->hide();
+    }
 }
 
 // Every hint is read as the control's description too, the four Submit-tab

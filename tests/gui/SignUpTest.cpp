@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +146,40 @@ TEST_F(FirstUse, ClosingTheOfferSendsNothing)
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(engines().available().size(), 3);
+}
+
+// Start-up's message boxes and the offer open over the main window, which is
+// centred on the screen by then: in the middle of the screen, not at its
+// top left beside the splash.
+TEST_F(FirstUse, StartUpMessagesAndTheOfferOpenInTheMiddleOfTheScreen)
+{
+    const auto offCentre = [](const QWidget& w) {
+        const QPoint centre = w.screen()->availableGeometry().center();
+        return (w.frameGeometry().center() - centre).manhattanLength();
+    };
+    // Whatever frame the platform gives a window, and Qt's allowance for it.
+    const int slack = 60;
+    std::vector<int> messageOffsets;
+    services.onMessage = [&](const ScriptedServices::Message& m) {
+        QMessageBox box(QMessageBox::Information, m.title, m.text, QMessageBox::Ok, m.parent);
+        box.show();
+        messageOffsets.push_back(offCentre(box));
+    };
+    int offerOffset = -1;
+    nextSignUp([&](SignUpDialog& d) {
+        offerOffset = offCentre(d);
+        d.close();
+    });
+    dir.writeLines("data/mvversion.mvz", {"[VERSION]", "version=2.99"});
+    open();
+
+    ASSERT_EQ(startUpDialogTitles, QStringList{"First Time Use"});
+    ASSERT_EQ(services.texts().size(), 1);
+    EXPECT_TRUE(services.texts().first().contains("2.99"));
+    ASSERT_EQ(messageOffsets.size(), 1u);
+    EXPECT_LT(messageOffsets.front(), slack);
+    EXPECT_LT(offerOffset, slack);
+    EXPECT_GE(offerOffset, 0);
 }
 
 TEST_F(FirstUse, NoOfferWhenTheFlagIsOffOrWasNotRead)

@@ -12,22 +12,22 @@ ScriptedServices::~ScriptedServices()
     UiServices::install(nullptr);
 }
 
-void ScriptedServices::record(const QString& kind, const QString& title, const QString& text)
+void ScriptedServices::record(const QString& kind, const QString& title, const QString& text, QWidget* parent)
 {
-    messages.push_back({kind, title, text});
+    messages.push_back({kind, title, text, parent});
     if (onMessage)
         onMessage(messages.back());
 }
 
-void ScriptedServices::showMessage(QWidget*, const QString& text)
+void ScriptedServices::showMessage(QWidget* parent, const QString& text)
 {
-    record(QStringLiteral("message"), QStringLiteral("Morvex"), text);
+    record(QStringLiteral("message"), QStringLiteral("Morvex"), text, parent);
 }
 
-QMessageBox::StandardButton ScriptedServices::messageBox(QWidget*, const QString& title, const QString& text,
+QMessageBox::StandardButton ScriptedServices::messageBox(QWidget* parent, const QString& title, const QString& text,
     QMessageBox::Icon, QMessageBox::StandardButtons buttons)
 {
-    record(QStringLiteral("box"), title, text);
+    record(QStringLiteral("box"), title, text, parent);
     if (!answers.empty()) {
         const auto a = answers.front();
         answers.pop_front();
@@ -39,9 +39,9 @@ QMessageBox::StandardButton ScriptedServices::messageBox(QWidget*, const QString
     return QMessageBox::Ok;
 }
 
-void ScriptedServices::showError(QWidget*, const QString& text)
+void ScriptedServices::showError(QWidget* parent, const QString& text)
 {
-    record(QStringLiteral("error"), QStringLiteral("Morvex"), text);
+    record(QStringLiteral("error"), QStringLiteral("Morvex"), text, parent);
 }
 
 QString ScriptedServices::openFileName(QWidget*, const FileDialogRequest& request)

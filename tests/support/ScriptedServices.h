@@ -3,6 +3,7 @@
 #include "gui/UiServices.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -17,6 +18,7 @@ public:
         QString kind; // "message", "box" or "error"
         QString title;
         QString text;
+        QPointer<QWidget> parent; // the window the box would open over
     };
 
     ScriptedServices();
@@ -51,5 +53,5 @@ public:
     QStringList errors() const;
 
 private:
-    void record(const QString& kind, const QString& title, const QString& text);
+    void record(const QString& kind, const QString& title, const QString& text, QWidget* parent);
 };

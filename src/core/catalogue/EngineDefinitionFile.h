@@ -70,6 +70,10 @@ public:
     QString method() const;
     QString pageUrl() const;
 
+    // Whether the file is an old Windows-1252 one (its bytes are not UTF-8):
+    // its texts then stand for those bytes, not for their UTF-8 form.
+    bool isWindows1252() const { return m_ini.readAsWindows1252(); }
+
 private:
     IniFile m_ini;
 };

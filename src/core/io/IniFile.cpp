@@ -225,7 +225,8 @@ void IniFile::parse(QByteArray raw)
     m_raw = std::move(raw);
     // Only the byte-order mark at the very start is no part of the text; a
     // U+FEFF anywhere else belongs to the name or value that holds it.
-    if (!TextFile::isUtf8(m_raw))
+    m_readAsWindows1252 = !TextFile::isUtf8(m_raw);
+    if (m_readAsWindows1252)
         m_raw = TextFile::decode(m_raw).toUtf8(); // skips the mark itself
     else if (m_raw.startsWith("\xEF\xBB\xBF"))
         m_raw.remove(0, 3);

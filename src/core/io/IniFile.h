@@ -42,6 +42,9 @@ public:
     static IniFile fromBytes(const QString& path, QByteArray bytes);
 
     const QString& path() const { return m_path; }
+    // Whether the file's bytes were not UTF-8 and so were read as an old
+    // Windows-1252 file.
+    bool readAsWindows1252() const { return m_readAsWindows1252; }
     bool modified() const { return m_modified; }
 
     // Section names as first written, in file order.
@@ -121,6 +124,7 @@ private:
     std::vector<QByteArrayView> m_preamble; // lines before the first section
     std::vector<Section> m_sections;
     bool m_modified = false;
+    bool m_readAsWindows1252 = false;
     // The sections by name, the first of each name only: an open-addressing
     // table of the names' folded hashes, at most half full, made when a
     // section is first looked up and kept up to date by every change after.

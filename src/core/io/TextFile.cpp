@@ -184,6 +184,14 @@ QString decode(const QByteArray& raw)
     return QString::fromLatin1(bytes);
 }
 
+QByteArray toWindows1252(const QString& text)
+{
+    QStringEncoder cp1252("windows-1252");
+    if (cp1252.isValid())
+        return cp1252.encode(text);
+    return text.toLatin1();
+}
+
 namespace {
 
 QByteArray readBytes(const QString& path)

@@ -20,6 +20,10 @@ bool isUtf8(QByteArrayView bytes);
 // A byte-order mark at the very start is skipped; any other U+FEFF is text.
 QString decode(const QByteArray& bytes);
 
+// Text back to the bytes of an old Windows-1252 file: for a text decode()
+// gave from such a file, that file's own bytes.
+QByteArray toWindows1252(const QString& text);
+
 // UTF-8 to text, keeping every U+FEFF: Qt's own decoder drops a leading one,
 // which would lose it from the start of a name or a value.
 QString fromUtf8(QByteArrayView bytes);

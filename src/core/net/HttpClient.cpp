@@ -284,7 +284,7 @@ void HttpClient::perform(bool post)
     // Every option is set anew, so nothing of the last request carries over.
     CURL* e = r.curl.easy();
     curl_easy_reset(e);
-    curl_easy_setopt(e, CURLOPT_URL, m_url.toUtf8().constData());
+    curl_easy_setopt(e, CURLOPT_URL, m_urlAsSent.constData());
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);

@@ -89,7 +89,14 @@ public:
 
     // Request settings; each request copies them when it starts.
     QString url() const { return m_url; }
-    void setUrl(const QString& url) { m_url = url; }
+    void setUrl(const QString& url) { setUrl(url, url.toUtf8()); }
+    // The URL with the bytes its request line carries, for a URL that holds
+    // text of a file written in another encoding than UTF-8.
+    void setUrl(const QString& url, const QByteArray& asSent)
+    {
+        m_url = url;
+        m_urlAsSent = asSent;
+    }
     QString userAgent() const { return m_userAgent; } // "Morvex" unless set; empty sends none
     void setUserAgent(const QString& agent) { m_userAgent = agent; }
     QString contentType() const { return m_contentType; } // sent with a POST only
@@ -173,6 +180,7 @@ private:
     void finish(Request& r);
 
     QString m_url;
+    QByteArray m_urlAsSent;
     QString m_userAgent = QStringLiteral("Morvex");
     QString m_contentType;
     QByteArray m_postData;

@@ -9,6 +9,70 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The bytes of a batch file; empty for one that is not there. Only a regular
+// file is read, and only up to MaxFileBytes: the folder may hold a link to a
+// device, which would be read without end, or to a pipe, which would hold
+// the window until another program writes to it.
+QByteArray readBatchBytes(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // Only a file that is there and cannot be opened is an error.
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0)
+            return {};
+        throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
+    }
+    const auto closeAndThrow = [fd](const QString& message) {
+        ::close(fd);
+        throw MorvexError(message);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
+        closeAndThrow(QStringLiteral("Cannot open file %1").arg(path));
+    if (!S_ISREG(st.st_mode))
+        closeAndThrow(QStringLiteral("%1 is not a batch file: only plain files can be imported.").arg(path));
+    const auto tooLarge = [&] {
+        closeAndThrow(QStringLiteral("%1 is not a batch file: it is larger than %2 KB.")
+                          .arg(path)
+                          .arg(BatchImport::MaxFileBytes / 1024));
+    };
+    if (st.st_size > BatchImport::MaxFileBytes)
+        tooLarge();
+    // One byte past the limit tells a file that grew past it meanwhile.
+    QByteArray bytes(BatchImport::MaxFileBytes + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    while (used < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            closeAndThrow(QStringLiteral("Read error on file %1. %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (used > BatchImport::MaxFileBytes)
+        tooLarge();
+    ::close(fd);
+    bytes.truncate(used);
+    return bytes;
+}
+
+} // namespace
+
 BatchImport::BatchImport(const QString& baseDir)
     : m_baseDir(baseDir)
     , m_folder(Workspace(baseDir).batchFolder())
@@ -35,7 +99,7 @@ BatchSite BatchImport::readFile(const QString& fileName) const
     const QString path = pathOf(fileName);
     // A file that has vanished since the list was read opens as an empty
     // file: every default, no profile.
-    const IniFile ini(path.isEmpty() ? QString() : path);
+    const IniFile ini = IniFile::fromBytes(path, readBatchBytes(path));
     const QString section = Section;
     BatchSite site;
     site.fileName = fileName;

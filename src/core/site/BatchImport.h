@@ -88,6 +88,9 @@ public:
     // The section a batch file describes its site in.
     static constexpr QLatin1String Section{"Morvex Profile"};
 
+    // The most a batch file may hold: one site's fields take a few KB.
+    static constexpr qsizetype MaxFileBytes = 1024 * 1024;
+
     explicit BatchImport(const QString& baseDir);
 
     QString folder() const { return m_folder; } // BaseDir + "batch/"
@@ -99,7 +102,9 @@ public:
 
     // One file; a file that does not exist (or a name that is not a plain
     // file name) reads as all defaults, with no PROFILE. Throws MorvexError
-    // when the file exists but cannot be read.
+    // when the file exists but cannot be read, is no regular file (a link to
+    // a device or a pipe is refused at once, never waited on) or holds more
+    // than MaxFileBytes.
     BatchSite readFile(const QString& fileName) const;
 
     // The import behind Save Selected and Submit Selected: reads the selected

@@ -3,6 +3,7 @@
 #include "core/submission/BuiltinQueries.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
+#include "core/io/TextFile.h"
 #include "core/submission/FormEncoding.h"
 
 #include <algorithm>
@@ -15,7 +16,22 @@ void placeholder(QString& field, const QString& text)
         field = text;
 }
 
+QByteArray asSent(const QString& text, bool windows1252)
+{
+    return windows1252 ? TextFile::toWindows1252(text) : text.toUtf8();
+}
+
 } // namespace
+
+QByteArray SubmissionRequest::bodyAsSent() const
+{
+    return asSent(body, fileIsWindows1252);
+}
+
+QByteArray SubmissionRequest::requestUrlAsSent() const
+{
+    return asSent(requestUrl, fileIsWindows1252);
+}
 
 RequestBuilder::RequestBuilder(QString baseDir)
     : m_files(std::move(baseDir))
@@ -164,6 +180,7 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     r.requestUrl = layout.action;
     r.method = layout.method;
     r.enginePageUrl = layout.pageUrl;
+    r.fileIsWindows1252 = definition->isWindows1252();
     if (auto query = BuiltinQueries::queryUrl(engine, {site, url, descriptionLine, r.categoryValue}))
         r.requestUrl = *query;
     return r;

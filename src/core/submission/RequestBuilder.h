@@ -23,8 +23,16 @@ struct SubmissionRequest {
     QString method;        // SITE METHOD as written ("POST", "GET", anything)
     QString enginePageUrl; // SITE URL, for the error log
     QString categoryValue; // the engine's value for the site's category
+    // Whether the definition file is an old Windows-1252 one. Body and
+    // request URL hold the file's texts, and a site text only as its
+    // form-encoded ASCII, so both go out in the file's own encoding: the
+    // engine gets the bytes its file holds.
+    bool fileIsWindows1252 = false;
 
     bool built() const { return kind == Kind::Built; }
+    // The bytes sent for the body and the request URL.
+    QByteArray bodyAsSent() const;
+    QByteArray requestUrlAsSent() const;
 };
 
 // Turns the Site Data fields and an engine's definition file into the

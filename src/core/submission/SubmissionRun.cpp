@@ -224,12 +224,12 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     m_http->setKeepBody(m_tracing);
     m_http->setProxyServer(proxy.server);
     m_http->setProxyPort(proxy.port);
-    m_http->setUrl(request.requestUrl);
+    m_http->setUrl(request.requestUrl, request.requestUrlAsSent());
     m_http->setContentType(QStringLiteral("application/x-www-form-urlencoded"));
     const bool post = request.method == QLatin1String("POST");
     const bool get = request.method == QLatin1String("GET");
     if (post)
-        m_http->setPostData(request.body.toUtf8());
+        m_http->setPostData(request.bodyAsSent());
     showEngine(m_currentEngine);
     emit statusChanged(QStringLiteral("Attempting to Post Site"));
     emit statusBlinkingChanged(true);

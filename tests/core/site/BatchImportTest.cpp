@@ -3,7 +3,11 @@
 #include "support/SampleSite.h"
 #include "support/TestEnv.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,6 +157,59 @@ TEST(BatchImport, ErrorStopsTheImportAfterSavingTheProfilesReadBeforeIt)
     TempBaseDir single;
     SiteProfileStore(single.base()).save("A", "https://www.shop1.example", asLoaded(sampleRecord("1")));
     EXPECT_EQ(profileFileBytes(dir), profileFileBytes(single));
+}
+
+// Only plain files are read, and only up to a size no site needs: a link to
+// a device or to a pipe is refused at once (never read without end, never
+// waited on), as is a file too large, each with its message. Deleting a link
+// removes the link alone.
+TEST(BatchImport, SpecialAndOversizedFilesAreRefusedWithoutWaiting)
+{
+    TempBaseDir dir;
+    dir.writeLines("batch/a.txt", batchLines("A", "1"));
+    dir.writeLines("outside.txt", batchLines("Out", "2"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path("batch/pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.path("batch/pipe"), dir.path("batch/pipe link")));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.path("batch/zero link")));
+    ASSERT_TRUE(QFile::link(dir.path("outside.txt"), dir.path("batch/file link")));
+    QByteArray large = batchLines("Large", "3").join("\r\n").toUtf8() + "\r\n";
+    large += QByteArray(BatchImport::MaxFileBytes - large.size(), ' ');
+    dir.writeBytes("batch/large.txt", large);
+    dir.writeBytes("batch/too large.txt", large + "\n");
+    const BatchImport import(dir.base());
+
+    struct Case {
+        const char* file;
+        QString error; // empty: read
+    };
+    const Case cases[] = {
+        {"pipe", "is not a batch file: only plain files can be imported."},
+        {"pipe link", "is not a batch file: only plain files can be imported."},
+        {"zero link", "is not a batch file: only plain files can be imported."},
+        {"too large.txt", "is not a batch file: it is larger than 1024 KB."},
+        {"large.txt", ""},
+        {"file link", ""},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        const ImportOutcome out = import.importFiles({"a.txt", c.file});
+        EXPECT_LT(timer.elapsed(), 5000) << c.file;
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(out.error, "") << c.file;
+            EXPECT_EQ(out.saved, (QStringList{"a.txt", c.file}));
+        } else {
+            EXPECT_EQ(out.error, dir.path("batch/") + c.file + " " + c.error);
+            EXPECT_EQ(out.saved, QStringList{"a.txt"}) << "the files before it are saved";
+        }
+    }
+
+    const DeleteOutcome out = import.deleteFiles({"pipe link", "zero link", "file link"});
+    EXPECT_EQ(out.notDeleted, QStringList());
+    EXPECT_TRUE(dir.exists("outside.txt"));
+    EXPECT_TRUE(QFileInfo("/dev/zero").exists());
+    for (const char* link : {"pipe link", "zero link", "file link"})
+        EXPECT_FALSE(QFileInfo(dir.path("batch/") + link).isSymLink()) << link;
 }
 
 TEST(BatchImport, FailedWriteIsReportedAndNothingCountsAsSaved)

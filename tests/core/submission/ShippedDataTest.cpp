@@ -4,6 +4,7 @@
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,37 @@ TEST(ShippedData, EveryIndexedEngineHasAUsableDefinitionFile)
         else
             EXPECT_TRUE(r.requestUrl.startsWith("http://" + host + "/")) << r.requestUrl.toStdString();
     }
+}
+
+// File texts go into the form as written (see FormEncoding), so a raw "&"
+// would end the field and start a stray one, a "#" would end a query URL, and
+// a "%" that starts no escape would reach the engine as something else.
+TEST(ShippedData, EveryDefinitionFileWritesItsFormValuesReadyToSend)
+{
+    const QRegularExpression unsafe(QStringLiteral("[&#]|%(?![0-9A-Fa-f]{2})"));
+    TempBaseDir dir;
+    dir.copyShippedData();
+    const QStringList notEngines{"categories.mvz", "mvversion.mvz", "sites.mvz"};
+    int files = 0;
+    for (const QString& name : EngineDefinitionFile::dataFileNames(dir.base())) {
+        if (!name.endsWith(".mvz") || notEngines.contains(name))
+            continue;
+        ++files;
+        SCOPED_TRACE(name.toStdString());
+        const EngineDefinitionFile file(EngineDefinitionFile::dataFolder(dir.base()) + name);
+        for (int n = 0; n < CategoryTable::Count; ++n)
+            EXPECT_FALSE(file.categoryValue(n).contains(unsafe)) << "category " << n << ": "
+                                                                << file.categoryValue(n).toStdString();
+        for (const ExtraField& f : file.extraFields()) {
+            EXPECT_FALSE(f.name.contains(unsafe)) << f.name.toStdString();
+            EXPECT_FALSE(f.value.contains(unsafe)) << f.name.toStdString() << "," << f.value.toStdString();
+        }
+    }
+    EXPECT_EQ(files, 23);
+
+    // The file that held raw ones sends its arts categories whole.
+    const EngineDefinitionFile scrub(EngineDefinitionFile::locate(dir.base(), "Scrub The Web"));
+    EXPECT_EQ(scrub.categoryValue(1), "Arts %26 Entertainment: Books");
 }
 
 } // namespace

@@ -289,4 +289,39 @@ TEST_F(SubmissionRunCore, ADefinitionFileChangedBetweenRunsIsReadAgain)
     EXPECT_EQ(bodies().at(1), "heading=Typed&");
 }
 
+// The engine gets the bytes its file holds, in the query and the body alike,
+// whether the file is UTF-8 or an old Windows-1252 one; what the user typed
+// is form-encoded from UTF-8 either way.
+TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
+{
+    struct Case {
+        const char* what;
+        QByteArray u, sz; // "\u00fc" and "\u00df" as the file writes them
+    };
+    const Case cases[] = {
+        {"Windows-1252", "\xFC", "\xDF"},
+        {"UTF-8", "\xC3\xBC", "\xC3\x9F"},
+    };
+    SiteRecord typed = site.record();
+    typed.title = QString::fromUtf8("M\xC3\xBCller");
+    typed.category = "Business => Law"; // number 26
+    site.setRecord(typed);
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://typed.example"});
+    int sent = 0;
+    for (const Case& c : cases) {
+        const QByteArray file = "[Fields]\r\nTITLE=title\r\ncategory=Rubrik " + c.u + "\r\n"
+            "[Categories]\r\n26=Gesch" + c.u + "ft\r\n"
+            "[ExtraFields]\r\nextrafields=1\r\nExtra1=Gr" + c.u + c.sz + "e,T" + c.u + "r\r\n"
+            "[SITE]\r\nACTION=" + server.url("/add?s=").toUtf8() + c.u + "\r\nMETHOD=POST\r\n";
+        dir.writeBytes("data/Alpha.mvz", file);
+        run.start();
+        ASSERT_EQ(server.requestCount(), ++sent) << c.what;
+        const RecordedRequest& r = server.requests().last();
+        EXPECT_EQ(r.target, "/add?s=" + c.u) << c.what;
+        EXPECT_EQ(r.body, "title=M%C3%BCller&Rubrik+" + c.u + "=Gesch" + c.u + "ft&Gr" + c.u + c.sz + "e=T" + c.u + "r&")
+            << c.what;
+    }
+}
+
 } // namespace
