@@ -7,6 +7,11 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -129,6 +134,100 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A page shown read-only (an engine's answer) as what it is for a reader:
+// text of many lines that can be read and selected but not changed. Qt tells
+// of a text browser as a label, whose text a reader passes over.
+class ReadOnlyTextInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ReadOnlyTextInterface(QTextEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.editable = false;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface, in the document's character offsets.
+    void selection(int index, int* start, int* end) const override
+    {
+        const QTextCursor c = edit()->textCursor();
+        *start = index == 0 && c.hasSelection() ? c.selectionStart() : 0;
+        *end = index == 0 && c.hasSelection() ? c.selectionEnd() : 0;
+    }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        QTextCursor c = edit()->textCursor();
+        c.clearSelection();
+        edit()->setTextCursor(c);
+    }
+    void setSelection(int, int start, int end) override
+    {
+        edit()->setTextCursor(cursorAt(start, end));
+    }
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override { edit()->setTextCursor(cursorAt(position, position)); }
+    QString text(int start, int end) const override
+    {
+        return cursorAt(start, end).selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    }
+    int characterCount() const override { return edit()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override
+    {
+        const QRect r = edit()->cursorRect(cursorAt(offset, offset));
+        const int width = edit()->fontMetrics().horizontalAdvance(text(offset, offset + 1));
+        return QRect(edit()->viewport()->mapToGlobal(r.topLeft()), QSize(width, r.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return edit()->cursorForPosition(edit()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        edit()->setTextCursor(cursorAt(start, end));
+        edit()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return QString();
+    }
+
+private:
+    QTextEdit* edit() const { return static_cast<QTextEdit*>(widget()); }
+
+    QTextCursor cursorAt(int start, int end) const
+    {
+        const int last = characterCount();
+        QTextCursor c(edit()->document());
+        c.setPosition(std::clamp(start, 0, last));
+        c.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+        return c;
+    }
+};
+
 // A plain widget made a window by its own class, not one of Qt's.
 bool isPlainWindow(const QString& className, const QWidget* widget)
 {
@@ -146,6 +245,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new CounterInterface(counter);
     if (auto* box = qobject_cast<QComboBox*>(widget); box && className == QLatin1String("QComboBox"))
         return new ComboBoxInterface(box);
+    if (auto* browser = qobject_cast<QTextBrowser*>(widget); browser && className == QLatin1String("QTextBrowser"))
+        return new ReadOnlyTextInterface(browser);
     if (isPlainWindow(className, widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
