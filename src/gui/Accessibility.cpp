@@ -11,6 +11,11 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -133,6 +138,100 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// The engine's answer in "HTTP Responses" as what it is for a reader: text of
+// many lines that can be read and selected but not changed. Qt tells of a
+// text browser as a label, whose text a reader passes over.
+class ReadOnlyTextInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ReadOnlyTextInterface(QTextEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.editable = false;
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return edit()->toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // The text interface, in the document's character offsets.
+    void selection(int index, int* start, int* end) const override
+    {
+        const QTextCursor c = edit()->textCursor();
+        *start = index == 0 && c.hasSelection() ? c.selectionStart() : 0;
+        *end = index == 0 && c.hasSelection() ? c.selectionEnd() : 0;
+    }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        QTextCursor c = edit()->textCursor();
+        c.clearSelection();
+        edit()->setTextCursor(c);
+    }
+    void setSelection(int, int start, int end) override
+    {
+        edit()->setTextCursor(cursorAt(start, end));
+    }
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override { edit()->setTextCursor(cursorAt(position, position)); }
+    QString text(int start, int end) const override
+    {
+        return cursorAt(start, end).selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    }
+    int characterCount() const override { return edit()->document()->characterCount() - 1; }
+    QRect characterRect(int offset) const override
+    {
+        const QRect r = edit()->cursorRect(cursorAt(offset, offset));
+        const int width = edit()->fontMetrics().horizontalAdvance(text(offset, offset + 1));
+        return QRect(edit()->viewport()->mapToGlobal(r.topLeft()), QSize(width, r.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return edit()->cursorForPosition(edit()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        edit()->setTextCursor(cursorAt(start, end));
+        edit()->ensureCursorVisible();
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return QString();
+    }
+
+private:
+    QTextEdit* edit() const { return static_cast<QTextEdit*>(widget()); }
+
+    QTextCursor cursorAt(int start, int end) const
+    {
+        const int last = characterCount();
+        QTextCursor c(edit()->document());
+        c.setPosition(std::clamp(start, 0, last));
+        c.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+        return c;
+    }
+};
+
 // One of our own windows made from a plain widget. Qt's own plain-widget
 // windows (a menu's pop-up above all) have interfaces of their own, which
 // this must not hide.
@@ -157,6 +256,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new CounterInterface(counter);
     if (auto* box = qobject_cast<QComboBox*>(widget); box && className == QLatin1String("QComboBox"))
         return new ComboBoxInterface(box);
+    if (auto* view = qobject_cast<ResponseView*>(widget); view && className == QLatin1String("ResponseView"))
+        return new ReadOnlyTextInterface(view);
     if (isOwnPlainWindow(className, widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;

@@ -6,6 +6,8 @@
 //   its value (Qt sees a bare drawing);
 // - a combo box is named by its caption whatever it shows (Qt on Linux names
 //   it by its text, so the scheme box was announced as "http://");
+// - a read-only page (the answer in "HTTP Responses") is text of many lines
+//   that cannot be changed (Qt tells of a text browser as a label);
 // - a window of ours made from a plain widget (the error-log viewer, "HTTP
 //   Responses") is a window named by its title, not a filler. Only ours: Qt's
 //   own plain-widget windows, the menus' pop-ups, keep Qt's interfaces.

@@ -2,12 +2,40 @@
 
 #include "core/io/ListFile.h"
 #include "core/io/TextFile.h"
+#include "core/net/HttpClient.h"
 #include "gui/Accessibility.h"
 #include "gui/widgets/LinesEdit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
+
+namespace {
+
+// Qt reads a page whole into a tree of its elements, and lays out each
+// paragraph whole: each costs many times the text's size at once. A page
+// beyond this many characters is rendered a piece at a time, each piece a
+// paragraph of its own.
+constexpr qsizetype RenderedPiece = 64 * 1024;
+
+// Where the piece of page that starts at from ends: after its last tag, or
+// its last blank, or else where it is full.
+qsizetype pieceEnd(const QString& page, qsizetype from)
+{
+    const qsizetype limit = std::min(page.size(), from + RenderedPiece);
+    if (limit == page.size())
+        return limit;
+    const QStringView piece = QStringView(page).sliced(from, limit - from);
+    for (QChar c : {QChar(u'>'), QChar(u' ')}) {
+        const qsizetype at = piece.lastIndexOf(c);
+        if (at > 0)
+            return from + at + 1;
+    }
+    return limit;
+}
+
+} // namespace
 
 ResponseTraceWindow::ResponseTraceWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -57,15 +85,37 @@ void ResponseTraceWindow::appendAnswer(const QByteArray& piece)
 void ResponseTraceWindow::noteAnswerCut()
 {
     m_received->appendLine(QString());
-    m_received->appendLine(QStringLiteral("[The answer goes on beyond 4 MB; the rest of it is not shown.]"));
+    m_received->appendLine(HttpClient::bodyCutNote());
 }
 
 void ResponseTraceWindow::showAnswer(const QString& file)
 {
-    ListFile::save(file, m_received->lines());
-    m_view->setSource(QUrl::fromLocalFile(file));
-    m_view->reload();
+    const QStringList lines = m_received->lines();
+    ListFile::save(file, lines);
     m_received->clearLines();
+    const QString page = lines.join(u'\n');
+    if (page.size() <= RenderedPiece) {
+        m_view->setSource(QUrl::fromLocalFile(file));
+        m_view->reload();
+        return;
+    }
+    m_view->showInPieces(page);
+}
+
+void ResponseView::showInPieces(const QString& page)
+{
+    m_page.clear();
+    document()->setUndoRedoEnabled(false);
+    document()->clear();
+    QTextCursor cursor(document());
+    for (qsizetype from = 0; from < page.size();) {
+        const qsizetype end = pieceEnd(page, from);
+        if (from > 0)
+            cursor.insertBlock();
+        cursor.insertHtml(page.sliced(from, end - from));
+        from = end;
+    }
+    moveCursor(QTextCursor::Start);
 }
 
 void ResponseView::doSetSource(const QUrl& name, QTextDocument::ResourceType type)

@@ -15,6 +15,9 @@ class ResponseView : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int type, const QUrl& name) override;
+    // Renders a long page a piece at a time, each piece a paragraph of its
+    // own, so that its memory stays of the order of the page's size.
+    void showInPieces(const QString& page);
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;

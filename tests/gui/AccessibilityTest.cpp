@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <memory>
 
 // What assistive technology is told, read through the same interfaces that
@@ -191,6 +192,36 @@ TEST_F(Accessibility, MenuPopUpsArePopupMenusOfTheirItems)
         }
         menu->hide();
     }
+}
+
+// The answer in "HTTP Responses" is text of many lines that a reader can
+// read, move through and select, but not change; not a label.
+TEST_F(Accessibility, ResponsesAnswerIsReadOnlyMultiLineText)
+{
+    ResponseTraceWindow trace(window.get());
+    auto* view = find<QTextBrowser>(&trace, "responseView");
+    view->setHtml("<p>Thank <b>you</b></p><p>Second line</p>");
+    QAccessibleInterface* i = accessible(view);
+    EXPECT_EQ(i->role(), QAccessible::EditableText);
+    EXPECT_TRUE(i->state().readOnly);
+    EXPECT_TRUE(i->state().multiLine);
+    EXPECT_FALSE(i->state().editable);
+    EXPECT_TRUE(i->text(QAccessible::Name).contains("Response page"));
+    EXPECT_EQ(i->text(QAccessible::Value), "Thank you\nSecond line");
+
+    QAccessibleTextInterface* text = i->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), 21);
+    EXPECT_EQ(text->text(0, 21), "Thank you\nSecond line");
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(12, QAccessible::WordBoundary, &start, &end), "Second");
+    text->setSelection(0, 6, 9);
+    EXPECT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 9));
+    EXPECT_EQ(view->textCursor().selectedText(), "you");
+    EXPECT_EQ(view->toPlainText(), "Thank you\nSecond line") << "nothing a reader does changes the page";
 }
 
 // Every hint is read as the control's description too, the four Submit-tab

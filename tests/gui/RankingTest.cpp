@@ -17,11 +17,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -206,6 +209,27 @@ TEST_F(Ranking, AFailedEngineSaysSoAndTheCheckGoesOn)
     EXPECT_EQ(server.requestCount(), 4);
 }
 
+// An engine that never answers fails once the Options tab's time-out has
+// passed, and the check goes on with the next engine.
+TEST_F(Ranking, AStalledEngineFailsAfterTheTimeOutOfTheOptions)
+{
+    ui<QComboBox>("timeOutBox")->setEditText("1");
+    server.script(ScriptedReply::neverAnswer());
+    server.script(page(E::Yahoo, others(3, {"shop.test"})));
+    fillIn("shop.test", "widgets", "25", {E::InfoSeek, E::Yahoo});
+    // Without a time-out the check would wait for ever: the test gives up.
+    bool gaveUp = false;
+    QTimer::singleShot(20000, window.get(), [&] {
+        gaveUp = true;
+        check().cancel();
+    });
+    rankSite();
+    ASSERT_FALSE(gaveUp) << "the check waited past its time-out";
+    EXPECT_EQ(services.texts(), QStringList{"Error   : 154: Timed out waiting for the answer"});
+    EXPECT_EQ(row(E::InfoSeek), (Row{"Unable to rank - Try Later", false, "   "}));
+    EXPECT_EQ(row(E::Yahoo), (Row{"Checked Yahoo", false, "  4"}));
+}
+
 TEST_F(Ranking, TheCheckGoesThroughTheProxyOfTheOptions)
 {
     putSetting("RankHost InfoSeek", "search.example");
@@ -313,7 +337,7 @@ TEST_F(RankingReports, TextAndHtmlGoThroughTheSaveDialogWithTheirMessages)
     EXPECT_TRUE(textFile.contains("\r\nInfoseek              28\r\nYahoo*                Not Found*\r\n\r\n"));
     EXPECT_FALSE(textFile.contains("Lycos"));
     const QByteArray htmlFile = dir.readBytes("rank.htm");
-    EXPECT_EQ(htmlFile, RankingReport::fileBytes(RankingReport::htmlLines(expected(), "Acme Promotions",
+    EXPECT_EQ(htmlFile, RankingReport::htmlFileBytes(RankingReport::htmlLines(expected(), "Acme Promotions",
                             "http://acme.test/", When)));
     EXPECT_TRUE(htmlFile.contains("<a href=\"http://acme.test/\">http://acme.test/</font></a></p>"));
 }
@@ -401,6 +425,8 @@ TEST_F(Ranking, AltDShowsTheLastPageAndTheLastAltaVistaUrl)
     rankSite();
     auto* pageText = ui<QPlainTextEdit>("pageTextView");
     auto* url = ui<QLineEdit>("altaVistaUrlEdit");
+    // A page nobody looks at is not loaded into the hidden view.
+    EXPECT_TRUE(pageText->document()->isEmpty());
     window->show();
     QApplication::setActiveWindow(window.get());
     EXPECT_FALSE(pageText->isVisible());
@@ -425,6 +451,11 @@ TEST_F(Ranking, AltDShowsTheLastPageAndTheLastAltaVistaUrl)
     EXPECT_EQ(pageText->toPlainText(),
         "text/html\n158\n<html><body>\n<p>. </b> <a>http://www.result1.test/index.html  Title</a></p>\n"
         "<p>. </b> <a>http://www.result2.test/index.html  Title</a></p>\n</body></html>\n");
+
+    // Once open, the view follows the later checks.
+    server.script(page(E::AltaVista, {"shop.test"}));
+    rankSite();
+    EXPECT_TRUE(pageText->toPlainText().contains("<a>http://shop.test/index.html  Title</a>"));
 }
 
 // Every control of the tab with its caption, hint, name for screen readers

@@ -186,8 +186,8 @@ TEST_F(Reports, TextAndHtmlButtonsWriteTheLastRunIntoTheChosenFile)
         EXPECT_EQ(services.texts(), QStringList{c.saved});
         const QByteArray written = dir.readBytes("chosen");
         // The date is the clock's day, whatever second it reads.
-        EXPECT_EQ(written,
-            ReportText::fileBytes(SubmissionReport::lines(c.format, expectedSummary(), Clock::now())));
+        const QStringList lines = SubmissionReport::lines(c.format, expectedSummary(), Clock::now());
+        EXPECT_EQ(written, c.format == Format::Html ? ReportText::htmlFileBytes(lines) : ReportText::fileBytes(lines));
         EXPECT_TRUE(written.contains(c.titleLine.toUtf8())) << written.toStdString();
     }
     EXPECT_NE(run().startedAt(), run().completedAt());
@@ -249,7 +249,7 @@ TEST_F(Reports, EachSiteGetsItsOwnAutomaticReportsNamedAfterItsTitle)
         for (const QString& ext : {".txt", ".htm"}) {
             const QByteArray report = dir.readBytes("reports/" + title + ext);
             ASSERT_FALSE(report.isEmpty()) << (title + ext).toStdString();
-            EXPECT_TRUE(report.startsWith(ext == ".txt" ? "=====" : "<html>"));
+            EXPECT_TRUE(report.startsWith(ext == ".txt" ? "=====" : "\xEF\xBB\xBF<html>"));
             EXPECT_TRUE(report.contains("Alpha") && report.contains("Beta") && report.contains("Gamma"));
             EXPECT_TRUE(report.contains("Brennmoor Promotions"));
         }

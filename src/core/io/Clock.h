@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -13,5 +14,7 @@ void setSource(std::function<QDateTime()> source); // empty restores the real cl
 // The system's short date and long time formats.
 QString shortDate(const QDateTime& t);
 QString longTime(const QDateTime& t);
+// The locale's long time format without its time zone.
+QString longTimeFormat(const QLocale& locale);
 
 } // namespace Clock

@@ -210,6 +210,11 @@ struct HttpClient::Request {
     }
 };
 
+QString HttpClient::bodyCutNote()
+{
+    return QStringLiteral("[The answer goes on beyond 4 MB; the rest of it is not shown.]");
+}
+
 HttpClient::HttpClient(QObject* parent)
     : QObject(parent)
 {

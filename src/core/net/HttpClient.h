@@ -83,6 +83,8 @@ public:
 
     // The most of an answer's body that is kept in transferredData().
     static constexpr qsizetype BodyLimit = 4 * 1024 * 1024;
+    // The line that stands where a shown answer is cut at BodyLimit.
+    static QString bodyCutNote();
 
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;

@@ -1,6 +1,7 @@
 #include "core/pagebuilder/PageBuilder.h"
 
 #include "core/io/TextFile.h"
+#include "core/reports/ReportText.h"
 #include "core/settings/BuiltinSettings.h"
 
 namespace PageBuilder {
@@ -104,12 +105,10 @@ QByteArray pageBytes(const PageInput& input, const QString& makerUrl)
 {
     // A value of several lines spans several lines of the file, each ended
     // like every other line of it.
-    QString text;
-    for (const QString& entry : pageLines(input, makerUrl)) {
-        for (const QString& line : TextFile::splitLines(entry + u'\n'))
-            text += line + QStringLiteral("\r\n");
-    }
-    return text.toUtf8();
+    QStringList lines;
+    for (const QString& entry : pageLines(input, makerUrl))
+        lines += TextFile::splitLines(entry + u'\n');
+    return ReportText::htmlFileBytes(lines);
 }
 
 void writePage(const QString& path, const PageInput& input)

@@ -96,8 +96,8 @@ std::optional<QString> refusal(const PageInput& input);
 // makes its entry span several lines. makerUrl is the maker's web site.
 QStringList pageLines(const PageInput& input, const QString& makerUrl);
 
-// The page as written: every line ended by CR LF, line breaks inside values
-// too, as UTF-8.
+// The page as written: the UTF-8 byte-order mark, then every line ended by
+// CR LF, line breaks inside values too, as UTF-8.
 QByteArray pageBytes(const PageInput& input, const QString& makerUrl);
 
 // Writes the page to path, replacing the file (atomically), with the built-in

@@ -285,3 +285,108 @@ int findPosition(QStringView page, QStringView marker, QStringView delimiter, QS
     }
     return 0;
 }
+
+struct PositionScan::Needles {
+    Needles(const QString& marker, const QString& delimiter, const QString& site)
+        : markers(marker), delimiters(delimiter), sites(site)
+    {
+    }
+    NeedleSearch<false> markers;
+    NeedleSearch<false> addressStarts{u"http:"};
+    NeedleSearch<false> delimiters;
+    NeedleSearch<true> sites;
+};
+
+PositionScan::PositionScan(const QString& marker, const QString& delimiter, const QString& site)
+    : m_needles(std::make_unique<Needles>(marker, delimiter, site))
+{
+    // Without a site nothing can match, and nothing but a match is returned.
+    if (marker.isEmpty() || site.isEmpty())
+        m_phase = Phase::Settled;
+}
+
+PositionScan::~PositionScan() = default;
+PositionScan::PositionScan(PositionScan&&) noexcept = default;
+PositionScan& PositionScan::operator=(PositionScan&&) noexcept = default;
+
+// The steps of findPosition, taken as far as the text at hand decides them.
+// A needle not found in what is kept may still begin in its last
+// (length - 1) characters; only those stay for the next piece.
+void PositionScan::feed(QStringView piece)
+{
+    if (m_phase == Phase::Settled || piece.isEmpty())
+        return;
+    m_kept.append(piece);
+    const char16_t* text = QStringView(m_kept).utf16();
+    const qsizetype length = m_kept.size();
+    const Needles& n = *m_needles;
+    qsizetype at = 0;      // where the scan stands
+    qsizetype keepFrom = 0; // what the next piece needs of this text
+    for (;;) {
+        if (m_phase == Phase::Marker) {
+            const qsizetype marker = n.markers.find(text, at, length, length);
+            if (marker < 0) {
+                keepFrom = std::max(at, length - (n.markers.size() - 1));
+                break;
+            }
+            at = marker + n.markers.size();
+            m_phase = Phase::Address;
+        }
+        if (m_phase == Phase::Address) {
+            const qsizetype start = n.addressStarts.find(text, at, length, length);
+            if (start < 0) {
+                keepFrom = std::max(at, length - (n.addressStarts.size() - 1));
+                break;
+            }
+            at = start;
+            ++m_count;
+            m_phase = Phase::Candidate;
+        }
+        // The candidate runs from at to its delimiter; an empty delimiter
+        // occurs nowhere.
+        const qsizetype end = n.delimiters.find(text, at, length, length);
+        if (end < 0) {
+            // A delimiter still to come begins in the last (size - 1)
+            // characters at the earliest: a site ending before them is in
+            // the candidate.
+            const qsizetype surelyIn = std::max(at, length - std::max<qsizetype>(n.delimiters.size() - 1, 0));
+            if (n.sites.find(text, at, surelyIn, length) >= 0) {
+                m_position = m_count;
+                m_phase = Phase::Settled;
+            }
+            keepFrom = std::max(at, surelyIn - (n.sites.size() - 1));
+            break;
+        }
+        if (n.sites.find(text, at, end, length) >= 0) {
+            m_position = m_count;
+            m_phase = Phase::Settled;
+            break;
+        }
+        // The delimiter that closed the candidate is where the next marker
+        // is looked for.
+        at = end;
+        m_phase = Phase::Marker;
+    }
+    if (m_phase == Phase::Settled)
+        m_kept = QString();
+    else
+        m_kept.remove(0, keepFrom);
+}
+
+int PositionScan::position() const
+{
+    // A candidate that no delimiter closed runs to the end of the page.
+    if (m_phase == Phase::Candidate && m_needles->sites.find(QStringView(m_kept).utf16(), 0, m_kept.size(), m_kept.size()) >= 0)
+        return m_count;
+    return m_position;
+}
+
+bool PositionScan::settled() const
+{
+    return m_phase == Phase::Settled;
+}
+
+qsizetype PositionScan::keptSize() const
+{
+    return m_kept.size();
+}

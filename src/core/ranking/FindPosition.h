@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
+
+#include <memory>
 
 // Where a site stands on one page of search results.
 //
@@ -21,3 +24,33 @@
 // The page is walked by index, never copied, so the time is linear in the
 // length of the page (plus the length of the site).
 int findPosition(QStringView page, QStringView marker, QStringView delimiter, QStringView site) noexcept;
+
+// findPosition over a page that arrives in pieces. Each piece is scanned as
+// it comes and then dropped, except for a tail shorter than the marker, the
+// delimiter and the site together, which a match may still begin in: a page
+// of any length costs no more than its largest piece. After the last piece,
+// position() is what findPosition gives for the pieces joined.
+class PositionScan {
+public:
+    PositionScan(const QString& marker, const QString& delimiter, const QString& site);
+    ~PositionScan();
+    PositionScan(PositionScan&&) noexcept;
+    PositionScan& operator=(PositionScan&&) noexcept;
+
+    void feed(QStringView text);
+    // The position on the page fed so far, taken as the whole page.
+    int position() const;
+    // Whether the position is settled, whatever follows.
+    bool settled() const;
+    // Characters kept between two pieces.
+    qsizetype keptSize() const;
+
+private:
+    struct Needles;
+    enum class Phase { Marker, Address, Candidate, Settled };
+    std::unique_ptr<Needles> m_needles;
+    QString m_kept; // the unscanned tail, from where the scan stands
+    Phase m_phase = Phase::Marker;
+    int m_count = 0;
+    int m_position = 0;
+};

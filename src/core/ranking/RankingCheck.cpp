@@ -1,11 +1,10 @@
 #include "core/ranking/RankingCheck.h"
 
 #include "core/io/Convert.h"
-#include "core/io/TextFile.h"
 #include "core/net/HttpClient.h"
-#include "core/ranking/FindPosition.h"
 #include "core/ranking/QueryText.h"
 #include "core/ranking/RankEngines.h"
+#include "core/ranking/ResultPage.h"
 
 #include <QCoreApplication>
 
@@ -29,12 +28,22 @@ RankingCheck::RankingCheck(QObject* parent)
     : QObject(parent), m_client(new HttpClient(this))
 {
     m_client->setUserAgent(QStringLiteral("Morvex"));
+    // The page is scanned as it arrives; the client keeps none of it.
+    m_client->setKeepBody(false);
     for (RankEngine e : AllRankEngines)
         m_shown[RankEngines::indexOf(e)].caption = RankEngines::info(e).designCaption.toString();
-    connect(m_client, &HttpClient::header, this,
-        [this](const QString&, const QString& value) { m_headerLines.append(value); });
-    connect(m_client, &HttpClient::transfer, this,
-        [this](qint64, const QByteArray& piece) { m_body += piece; });
+    connect(m_client, &HttpClient::header, this, [this](const QString&, const QString& value) {
+        if (m_page)
+            m_page->addHeader(value);
+    });
+    connect(m_client, &HttpClient::transfer, this, [this](qint64, const QByteArray& piece) {
+        if (m_page)
+            m_page->addBody(piece);
+    });
+    connect(m_client, &HttpClient::disconnected, this, [this](int code, const QString& text) {
+        if (code == HttpClient::AnswerTimedOut)
+            m_timedOut = text;
+    });
 }
 
 RankingCheck::~RankingCheck()
@@ -46,6 +55,12 @@ void RankingCheck::setProxy(const QString& server, std::uint16_t port)
 {
     m_client->setProxyServer(server);
     m_client->setProxyPort(port);
+}
+
+void RankingCheck::setTimeout(const QString& seconds)
+{
+    int value = 0;
+    m_client->setTimeout(Convert::tryToInt(seconds, value) ? std::max(value, 0) : 0);
 }
 
 int RankingCheck::searchDepth(const QString& depthText)
@@ -185,8 +200,9 @@ RankingCheck::Step RankingCheck::pageStep(EngineRun& run)
         return Step::Cancelled;
 
     try {
-        m_headerLines.clear();
-        m_body.clear();
+        m_page = std::make_unique<ResultPage>(
+            run.info.marker.toString(), run.info.delimiter.toString(), run.site);
+        m_timedOut.clear();
         m_pageText.clear();
         emit pageTextChanged(m_pageText);
         const QString url = QStringLiteral("http://") + run.host
@@ -199,20 +215,24 @@ RankingCheck::Step RankingCheck::pageStep(EngineRun& run)
             return Step::Cancelled;
 
         m_client->setUrl(url);
+        const auto failed = [&](const QString& message) {
+            finishPage();
+            return stillWanted() ? pageFailed(run, message) : Step::Cancelled;
+        };
         try {
             m_client->get();
         } catch (const HttpError& error) {
-            if (!*alive)
-                return Step::Cancelled;
-            finishPage();
-            return stillWanted() ? pageFailed(run, error.message()) : Step::Cancelled;
+            return *alive ? failed(error.message()) : Step::Cancelled;
         }
         if (!*alive)
             return Step::Cancelled;
-        finishPage();
+        // An answer that the time-out cut short is no page.
+        if (!m_timedOut.isEmpty())
+            return failed(HttpError(HttpClient::AnswerTimedOut, m_timedOut).message());
+        const int found = finishPage();
         if (!stillWanted())
             return Step::Cancelled;
-        run.foundOnPage = findPosition(m_pageText, run.info.marker, run.info.delimiter, run.site);
+        run.foundOnPage = found;
     } catch (const std::exception& error) {
         // Anything that breaks the first page of an engine whose first page
         // is apart only ends that engine; elsewhere it ends the check.
@@ -246,15 +266,17 @@ RankingCheck::Step RankingCheck::pageFailed(EngineRun& run, const QString& error
     return Step::Ended;
 }
 
-// The answer as the debug view shows it and the scan reads it: each header's
-// value on a line of its own, then the body as it arrived.
-void RankingCheck::finishPage()
+// The answer's end: the site's position on it, and the page as the debug view
+// shows it (each header's value on a line of its own, then the body as it
+// arrived, up to the limit the view shows).
+int RankingCheck::finishPage()
 {
-    m_pageText.clear();
-    for (const QString& line : std::as_const(m_headerLines))
-        m_pageText += line + QStringLiteral("\r\n");
-    m_pageText += TextFile::decode(m_body);
+    m_page->finish();
+    m_pageText = m_page->text();
+    const int position = m_page->position();
+    m_page.reset();
     emit pageTextChanged(m_pageText);
+    return position;
 }
 
 // Changes what the tab shows of an engine, and says so when it did change.

@@ -11,6 +11,7 @@
 #include <memory>
 
 class HttpClient;
+class ResultPage;
 
 // The ranking check: for every ticked engine, in the order of
 // AllRankEngines, fetches its result pages one after another, finds the
@@ -43,6 +44,10 @@ public:
     // The proxy the page requests go through; an empty server connects
     // directly.
     void setProxy(const QString& server, std::uint16_t port);
+    // Seconds each page request may take, as the Options tab's time-out
+    // holds them; a request that takes longer fails its engine. No number,
+    // or 0, waits for as long as the engine takes.
+    void setTimeout(const QString& seconds);
 
     // Runs the whole check. The key phrase is taken once, with "+" for each
     // blank (keyPhraseChanged gives that text back for the edit); the widgets
@@ -64,7 +69,8 @@ public:
     bool isLampLit(RankEngine engine) const;
     int position(RankEngine engine) const; // 1 to 999, or 0 (shown blank)
     // The debug view: the last answer (each header's value on a line of
-    // its own, then the body), and the URL of the last Alta Vista request.
+    // its own, then the body up to its first 4 MB), and the URL of the last
+    // Alta Vista request.
     QString pageText() const { return m_pageText; }
     QString altaVistaUrl() const { return m_altaVistaUrl; }
 
@@ -99,7 +105,7 @@ private:
     bool checkEngine(RankEngine engine, int depth, const QString& site, const QString& encodedPhrase);
     Step pageStep(EngineRun& run);
     Step pageFailed(EngineRun& run, const QString& errorMessage);
-    void finishPage();
+    int finishPage();
     bool stillWanted() const;
 
     // What the tab shows of one engine.
@@ -117,8 +123,8 @@ private:
     HttpClient* m_client = nullptr;
     std::array<Shown, 8> m_shown;
     QString m_pageText;
-    QStringList m_headerLines;
-    QByteArray m_body;
+    std::unique_ptr<ResultPage> m_page;   // the answer being received
+    QString m_timedOut;                 // how the time-out ended it, if it did
     QString m_altaVistaUrl;
     bool m_running = false;
     bool m_cancelled = false;

@@ -137,7 +137,7 @@ void writeText(const QString& path, const RankingSummary& summary, const QString
 void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName,
     const QString& reportUrl)
 {
-    TextFile::writeAtomic(path, fileBytes(htmlLines(summary, reportName, reportUrl, Clock::now())));
+    TextFile::writeAtomic(path, ReportText::htmlFileBytes(htmlLines(summary, reportName, reportUrl, Clock::now())));
 }
 
 } // namespace RankingReport

@@ -26,8 +26,10 @@ QStringList textLines(const RankingSummary& summary, const QString& reportName, 
 QStringList htmlLines(const RankingSummary& summary, const QString& reportName, const QString& reportUrl,
     const QDateTime& when);
 
-// A file's bytes: each line followed by CR LF, as UTF-8.
+// A file's bytes: each line followed by CR LF, as UTF-8; an HTML file's
+// begin with the byte-order mark.
 using ReportText::fileBytes;
+using ReportText::htmlFileBytes;
 
 // Write the report, dated now, replacing the file whole. Throws MorvexError
 // when the file cannot be written; the old file is then left as it was.

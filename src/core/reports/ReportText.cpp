@@ -32,4 +32,9 @@ QByteArray fileBytes(const QStringList& lines)
     return out;
 }
 
+QByteArray htmlFileBytes(const QStringList& lines)
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + fileBytes(lines);
+}
+
 } // namespace ReportText

@@ -18,4 +18,9 @@ QString labelLine(const QString& label, const QString& value);
 // taken whole, whatever they hold.
 QByteArray fileBytes(const QStringList& lines);
 
+// An HTML file's bytes: the UTF-8 byte-order mark, then fileBytes. A page has
+// no charset of its own, and a browser that is not told guesses an old
+// single-byte set and garbles every character beyond ASCII.
+QByteArray htmlFileBytes(const QStringList& lines);
+
 } // namespace ReportText

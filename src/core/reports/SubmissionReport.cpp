@@ -172,7 +172,9 @@ QString autoReportPath(const QString& baseDir, const QString& title, Format form
 
 void write(const QString& path, Format format, const RunSummary& summary, const QDateTime& now)
 {
-    TextFile::writeAtomic(path, ReportText::fileBytes(lines(format, summary, now)));
+    const QStringList text = lines(format, summary, now);
+    TextFile::writeAtomic(
+        path, format == Format::Text ? ReportText::fileBytes(text) : ReportText::htmlFileBytes(text));
 }
 
 QString writeAutomatic(const QString& baseDir, Format format, const RunSummary& summary, const QDateTime& now)

@@ -248,7 +248,12 @@ void RankingPage::follow()
         [this](RankEngine e, bool lit) { m_rows[RankEngines::indexOf(e)].lamp->setLit(lit); });
     connect(&m_check, &RankingCheck::positionChanged, this,
         [this](RankEngine e, int position) { m_rows[RankEngines::indexOf(e)].position->setValue(position); });
-    connect(&m_check, &RankingCheck::pageTextChanged, m_pageTextView, &QPlainTextEdit::setPlainText);
+    // The page goes into its view only while the view is open: a page the
+    // user never looks at costs no layout.
+    connect(&m_check, &RankingCheck::pageTextChanged, this, [this](const QString& text) {
+        if (isDebugViewShown())
+            m_pageTextView->setPlainText(text);
+    });
     connect(&m_check, &RankingCheck::altaVistaUrlChanged, m_altaVistaUrlEdit, &QLineEdit::setText);
     connect(&m_check, &RankingCheck::message, this,
         [this](const QString& text) { UiServices::instance().showMessage(this, text); });
@@ -281,6 +286,7 @@ void RankingPage::rankSite()
         return;
     const ProxyValues proxy = m_options.proxy();
     m_check.setProxy(proxy.server, proxy.port);
+    m_check.setTimeout(m_options.text(Options::Key::TimeOut));
     RankingCheck::Request request;
     request.site = m_siteBox->currentText();
     request.keyPhrase = m_keyPhraseEdit->text();
@@ -328,7 +334,15 @@ void RankingPage::showInformation()
 void RankingPage::showDebugView()
 {
     // Nothing hides it again while the program runs.
+    if (isDebugViewShown())
+        return;
     m_exampleOrDebug->setCurrentIndex(1);
+    m_pageTextView->setPlainText(m_check.pageText());
+}
+
+bool RankingPage::isDebugViewShown() const
+{
+    return m_exampleOrDebug->currentIndex() == 1;
 }
 
 void RankingPage::refillSites()

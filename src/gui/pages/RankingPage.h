@@ -60,6 +60,7 @@ private:
     void build();
     QWidget* buildEngineRow(RankEngine engine);
     void follow();
+    bool isDebugViewShown() const;
     void setRunning(bool running);
     std::array<bool, 8> ticked() const;
     enum class ReportKind { Text, Html };

@@ -195,10 +195,59 @@ TEST(FindPosition, AgreesWithTheDeletingScanOnRandomPages)
         const QString marker = markers[random.bounded(markers.size())];
         const QString delimiter = delimiters[random.bounded(delimiters.size())];
         const QString site = random.bounded(2) ? "shop.test" : "SHOP.TEST/";
-        ASSERT_EQ(findPosition(page, marker, delimiter, site), deletingScan(page, marker, delimiter, site))
+        const int expected = deletingScan(page, marker, delimiter, site);
+        ASSERT_EQ(findPosition(page, marker, delimiter, site), expected)
             << page.toStdString() << " | " << marker.toStdString() << " | " << delimiter.toStdString() << " | "
             << site.toStdString();
+        // The same page arriving in pieces cut anywhere, down to single
+        // characters.
+        PositionScan scan(marker, delimiter, site);
+        for (qsizetype at = 0; at < page.size();) {
+            const qsizetype length = random.bounded(1, 12);
+            scan.feed(QStringView(page).mid(at, length));
+            at += length;
+        }
+        ASSERT_EQ(scan.position(), expected) << "in pieces: " << page.toStdString() << " | " << marker.toStdString()
+                                             << " | " << delimiter.toStdString() << " | " << site.toStdString();
     }
+}
+
+// A page in pieces keeps only a tail of the needles' length between two
+// pieces, however long the page and wherever the scan stands.
+TEST(PositionScan, KeepsOnlyWhatAMatchMayStillBeginIn)
+{
+    const QString site = "www.shop.test";
+    const QString x(4000, u'x');
+    const struct {
+        const char* what;
+        QString before, piece, after; // the piece 2000 times
+        int position;
+    } cases[] = {
+        {"many candidates, then the site", "", x + "%</b> http://www.result.test/ " + x, "%</b> http://www.shop.test/ ",
+         2001},
+        {"one candidate without a delimiter", "%</b> http://", x, "www.shop.test", 1},
+        {"no marker", "", x + "%<b> http://www.shop.test/ " + x, "", 0},
+        {"a marker without an address", "%</b>", x, "www.shop.test", 0},
+    };
+    for (const auto& c : cases) {
+        PositionScan scan("%</b>", " ", site);
+        qsizetype mostKept = 0;
+        scan.feed(c.before);
+        for (int i = 0; i < 2000; ++i) {
+            scan.feed(c.piece);
+            mostKept = std::max(mostKept, scan.keptSize());
+        }
+        scan.feed(c.after);
+        EXPECT_EQ(scan.position(), c.position) << c.what;
+        EXPECT_LT(mostKept, site.size()) << c.what;
+    }
+    // A site found settles the scan: nothing more is kept or looked at.
+    PositionScan found("##", ";", "a.test");
+    found.feed(u"## http://a.test/;");
+    EXPECT_TRUE(found.settled());
+    found.feed(u"## http://b.test/;");
+    EXPECT_EQ(found.position(), 1);
+    EXPECT_EQ(found.keptSize(), 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/net/HttpClient.h"
 #include "core/ranking/RankEngines.h"
 #include "core/ranking/RankingCheck.h"
 #include "support/RankingPages.h"
@@ -5,6 +6,7 @@
 #include "support/TestEnv.h"
 
 #include <QTimer>
+#include <malloc.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -364,6 +366,70 @@ TEST(RankingCheck, PageTextIsTheLastAnswer)
     ASSERT_EQ(shown.size(), 4) << "cleared and filled per page";
     EXPECT_EQ(shown[2], "");
     EXPECT_EQ(shown[3], expected);
+}
+
+// Bytes the process has taken from the heap and not given back.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// A result page far beyond any real one, with the site at its very end: it
+// is found, and the check holds no more of the answer than the scan needs and
+// the 4 MB the debug view shows, at any moment of the transfer.
+TEST(RankingCheck, AHugeAnswerCostsBoundedMemory)
+{
+    Fixture f;
+    const QByteArray filler = QByteArray("<p>no result here</p>\r\n").repeated(40000); // about 1 MB
+    ScriptedReply huge = ScriptedReply::ok();
+    huge.chunks = QList<QByteArray>(48, filler) << resultPage(RankEngine::WebCrawler, {"www.shop.test"});
+    f.server.script(huge);
+
+    const qint64 before = heapInUse();
+    qint64 most = before;
+    auto* client = f.check.findChild<HttpClient*>();
+    ASSERT_NE(client, nullptr);
+    QObject::connect(client, &HttpClient::transfer, &f.check, [&] { most = std::max(most, heapInUse()); });
+    f.check.run(request({RankEngine::WebCrawler}, "50"));
+    expectEnded(f.check, RankEngine::WebCrawler, "Checked Web Crawler", 1);
+
+    EXPECT_LT(most - before, 24 * 1024 * 1024) << "held while the answer arrived";
+    const QString text = f.check.pageText();
+    EXPECT_LT(text.size(), HttpClient::BodyLimit + 1000) << "the debug view's text";
+    EXPECT_TRUE(text.endsWith(HttpClient::bodyCutNote()));
+    EXPECT_TRUE(text.contains("<p>no result here</p>\r\n"));
+}
+
+// An engine that stalls fails once the time-out has passed, before its answer
+// or in the middle of it; the check goes on with the next engine.
+TEST(RankingCheck, AStalledEngineFailsAfterTheTimeOut)
+{
+    ScriptedReply stallsInTheBody = ScriptedReply::slowBody({"<p>", resultPage(RankEngine::InfoSeek, {"shop.test"})}, 4000);
+    const struct {
+        const char* what;
+        ScriptedReply reply;
+    } cases[] = {
+        {"no answer at all", ScriptedReply::neverAnswer()},
+        {"the body stops coming", stallsInTheBody},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.server.script(c.reply);
+        f.server.script(page(RankEngine::Yahoo, {"shop.test"}));
+        f.check.setTimeout("1");
+        // Without a time-out the check would wait for ever: the test gives up.
+        bool gaveUp = false;
+        QTimer::singleShot(15000, &f.check, [&] {
+            gaveUp = true;
+            f.check.cancel();
+        });
+        f.check.run(request({RankEngine::InfoSeek, RankEngine::Yahoo}, "25"));
+        ASSERT_FALSE(gaveUp) << c.what;
+        expectEnded(f.check, RankEngine::InfoSeek, "Unable to rank - Try Later", 0);
+        expectEnded(f.check, RankEngine::Yahoo, "Checked Yahoo", 1);
+        EXPECT_EQ(f.recorder.messages, QStringList{"Error   : 154: Timed out waiting for the answer"}) << c.what;
+    }
 }
 
 TEST(RankingCheck, CancelEndsTheCheckAndTheEngineShowsWhatItDidBefore)

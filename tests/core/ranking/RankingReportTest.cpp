@@ -41,7 +41,8 @@ RankingSummary nothingTicked()
     return s;
 }
 
-// An expected file with the date and time of When put in.
+// An expected file with the date and time of When put in. The HTML pages
+// begin with the UTF-8 byte-order mark, so that a browser reads them as UTF-8.
 QByteArray expected(const QString& name)
 {
     QFile f(QStringLiteral(MORVEX_SOURCE_DIR "/tests/core/ranking/expected/") + name);
@@ -56,10 +57,10 @@ TEST(RankingReport, TextAndHtmlLineForLine)
 {
     using namespace RankingReport;
     EXPECT_EQ(fileBytes(textLines(checked(), "Acme Promotions", When)), expected("ranking-report.txt"));
-    EXPECT_EQ(fileBytes(htmlLines(checked(), "Acme Promotions", "http://acme.test/", When)),
+    EXPECT_EQ(htmlFileBytes(htmlLines(checked(), "Acme Promotions", "http://acme.test/", When)),
         expected("ranking-report.htm"));
     EXPECT_EQ(fileBytes(textLines(nothingTicked(), "", When)), expected("ranking-report-empty.txt"));
-    EXPECT_EQ(fileBytes(htmlLines(nothingTicked(), "", "", When)), expected("ranking-report-empty.htm"));
+    EXPECT_EQ(htmlFileBytes(htmlLines(nothingTicked(), "", "", When)), expected("ranking-report-empty.htm"));
 }
 
 TEST(RankingReport, YahooNoteInHtmlOnlyWhenYahooIsTicked)

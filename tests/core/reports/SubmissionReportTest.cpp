@@ -31,7 +31,10 @@ TEST(SubmissionReport, WrittenFilesMatchTheExpectedReports)
             const QStringList expected = expectedLines(file);
             EXPECT_EQ(SubmissionReport::lines(format, c.run(), reportTime()), expected) << file.toStdString();
             SubmissionReport::writeChosen(dir.path(file), format, c.run(), 1, reportTime());
-            EXPECT_EQ(dir.readBytes(file), crlfBytes(expected)) << file.toStdString();
+            // A page begins with the UTF-8 byte-order mark, so that a browser
+            // reads it as UTF-8; the text report has none.
+            const QByteArray mark = format == Format::Html ? "\xEF\xBB\xBF" : "";
+            EXPECT_EQ(dir.readBytes(file), mark + crlfBytes(expected)) << file.toStdString();
         }
     }
 }
@@ -86,7 +89,8 @@ TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
         const QString path = SubmissionReport::writeAutomatic(dir.base(), format, s, reportTime());
         const QString name = format == Format::Text ? "A_B Gärten.txt" : "A_B Gärten.htm";
         EXPECT_EQ(path, dir.path("reports/" + name));
-        EXPECT_EQ(dir.readBytes("reports/" + name), crlfBytes(SubmissionReport::lines(format, s, reportTime())));
+        const QByteArray mark = format == Format::Html ? "\xEF\xBB\xBF" : "";
+        EXPECT_EQ(dir.readBytes("reports/" + name), mark + crlfBytes(SubmissionReport::lines(format, s, reportTime())));
     }
     // The text keeps the title as typed, in UTF-8.
     EXPECT_TRUE(dir.readBytes("reports/A_B Gärten.txt").contains("Title                : A/B G\xc3\xa4rten\r\n"));
