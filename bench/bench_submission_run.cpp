@@ -26,6 +26,7 @@
 // runs of different sizes.
 #include "BareCurlPost.h"
 #include "FastLoopbackServer.h"
+#include "MainWindowBench.h"
 #include "Rounds.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineSelection.h"
@@ -46,7 +47,6 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,40 +120,6 @@ QByteArray definitionFile(const QString& action, int engine)
     f += "\r\n[SITE]\r\nACTION=" + action.toUtf8() + "\r\nMETHOD=POST\r\nURL=http://engine"
         + QByteArray::number(engine) + ".example/add/\r\n";
     return f;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
-
-// Answers every message at once, so the run never waits for a person; an
-// error box ends the benchmark.
-class SilentServices : public QtUiServices {
-public:
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-    int execDialog(QDialog*) override { return QDialog::Rejected; } // the first-use offer must not wait for anyone
-};
-
-// A part of the window by its objectName; the benchmark cannot run without it.
-template <typename T>
-T& part(const QObject& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found) {
-        std::fprintf(stderr, "no %s in the main window\n", name);
-        std::exit(1);
-    }
-    return *found;
 }
 
 // Microseconds per request of one run over every engine, started by the
@@ -315,13 +281,7 @@ int main(int argc, char** argv)
         firstBare = bareOnce();
         for (Mode& mode : modes) {
             if (mode.shown) {
-                window.show();
-                QElapsedTimer waited;
-                waited.start();
-                while (!window.windowHandle()->isExposed() && waited.elapsed() < 5000)
-                    QApplication::processEvents();
-                QApplication::processEvents(); // its first painting
-                if (!window.windowHandle()->isExposed()) {
+                if (!showExposed(window)) {
                     std::fprintf(stderr, "the window was not shown\n");
                     return 1;
                 }
