@@ -22,8 +22,8 @@
 //   "run-only"   only the run, "bare-only" only the bare loop, each for the
 //                same rounds: for instruction counts (valgrind --tool=callgrind)
 //                and system call counts (strace -c) per side.
-// The process's resident memory after the runs is printed last, to compare
-// runs of different sizes.
+// The process's resident memory after the runs (the window still open) is
+// printed last, to compare runs of different sizes.
 #include "BareCurlPost.h"
 #include "FastLoopbackServer.h"
 #include "MainWindowBench.h"
@@ -263,6 +263,7 @@ int main(int argc, char** argv)
     BareLoop bare(urls);
     double firstRun = 0;
     double firstBare = 0;
+    double residentAfterRuns = 0;
     {
         MainWindow window;
         part<QComboBox>(window, "timeOutBox").setEditText(QStringLiteral("60"));
@@ -298,6 +299,7 @@ int main(int argc, char** argv)
                     mode.speed.add(mode.reference.samples.back() / mode.morvex.samples.back());
             }
         }
+        residentAfterRuns = residentMegabytes();
     }
     UiServices::install(nullptr);
 
@@ -310,7 +312,7 @@ int main(int argc, char** argv)
         firstBare);
     if (bare.failures())
         std::printf("bare loop: %d requests failed\n", bare.failures());
-    std::printf("resident memory after the runs: %.1f MB\n", residentMegabytes());
+    std::printf("resident memory after the runs, the window still open: %.1f MB\n", residentAfterRuns);
     server.stop();
     return 0;
 }
