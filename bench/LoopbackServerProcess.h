@@ -16,10 +16,28 @@
 
 class LoopbackServerProcess {
 public:
+    // Runs in the child: tells the port it listens on through announce, then
+    // serves until stopFd can be read (the parent closed its end).
+    using ChildMain = std::function<void(const std::function<void(std::uint16_t)>& announce, int stopFd)>;
+
     // setUp scripts the server; report runs when the server is told to stop,
     // in the child, and may print what the server saw.
     LoopbackServerProcess(const std::function<void(ScriptedHttpServer&)>& setUp,
         const std::function<void(const ScriptedHttpServer&)>& report = {})
+        : LoopbackServerProcess([&](const std::function<void(std::uint16_t)>& announce, int stopFd) {
+            ScriptedHttpServer server;
+            setUp(server);
+            announce(server.port());
+            char byte;
+            while (::read(stopFd, &byte, 1) > 0) { } // until the parent closes its end
+            if (report)
+                report(server);
+            std::fflush(stdout);
+        })
+    {
+    }
+
+    explicit LoopbackServerProcess(const ChildMain& childMain)
     {
         int portPipe[2];
         int stopPipe[2];
@@ -37,19 +55,14 @@ public:
             ::close(portPipe[0]);
             ::close(stopPipe[1]);
             int status = 0;
-            {
-                ScriptedHttpServer server;
-                setUp(server);
-                const std::uint16_t port = server.port();
-                if (::write(portPipe[1], &port, sizeof port) != sizeof port)
-                    status = 1;
-                ::close(portPipe[1]);
-                char byte;
-                while (::read(stopPipe[0], &byte, 1) > 0) { } // until the parent closes its end
-                if (report)
-                    report(server);
-                std::fflush(stdout);
-            }
+            childMain(
+                [&](std::uint16_t port) {
+                    if (::write(portPipe[1], &port, sizeof port) != sizeof port)
+                        status = 1;
+                    ::close(portPipe[1]);
+                },
+                stopPipe[0]);
+            std::fflush(stdout);
             ::_exit(status);
         }
         ::close(portPipe[1]);

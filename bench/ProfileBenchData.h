@@ -7,9 +7,12 @@
 #include "core/site/SiteProfileStore.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -76,6 +79,31 @@ inline void keepSettingsIn(const QTemporaryDir& dir)
 inline int argumentOr(int argc, char** argv, int index, int def, int minimum)
 {
     return argc > index ? std::max(minimum, QString::fromLocal8Bit(argv[index]).toInt()) : def;
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A plain write of the bytes to a file, flushed to disk: no temporary file,
+// no rename.
+inline void writeAndFlush(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n <= 0)
+            break;
+        p += n;
+        left -= n;
+    }
+    ::fdatasync(fd);
+    ::close(fd);
 }
 
 inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }

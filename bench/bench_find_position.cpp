@@ -2,7 +2,12 @@
 // the site in the last of them, with findPosition, and sets that beside a
 // plain memmem search for the site in the same page. Rounds alternate them;
 // min and median of each are printed with their ratio.
+//
+// The ranking check decodes each page it receives before it scans it: decode
+// + scan of the page's bytes is also timed, each round, beside memmem on the
+// raw bytes, with the per-round ratio.
 // Usage: bench_find_position [rounds]
+#include "core/io/TextFile.h"
 #include "core/ranking/FindPosition.h"
 
 #include <QByteArray>
@@ -58,8 +63,9 @@ int main(int argc, char** argv)
     const size_t pageBytes = size_t(page.size()) * sizeof(char16_t);
     const size_t siteBytes = size_t(site.size()) * sizeof(char16_t);
 
-    std::vector<double> scanMs, sameMs, eightBitMs;
+    std::vector<double> scanMs, sameMs, eightBitMs, decodeScanMs, decodeScanRatio;
     int position = 0;
+    int decodedPosition = 0;
     const void* sameFound = nullptr;
     const void* eightBitFound = nullptr;
     for (int r = 0; r < rounds; ++r) {
@@ -75,8 +81,13 @@ int main(int argc, char** argv)
         t.restart();
         eightBitFound = memmem(bytes.constData(), size_t(bytes.size()), Site, std::strlen(Site));
         eightBitMs.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        decodedPosition = findPosition(TextFile::decode(bytes), u"%</b>", u" ", site);
+        decodeScanMs.push_back(t.nsecsElapsed() / 1e6);
+        decodeScanRatio.push_back(decodeScanMs.back() / eightBitMs.back());
     }
-    if (position != Links || !sameFound || !eightBitFound) {
+    if (position != Links || decodedPosition != Links || !sameFound || !eightBitFound) {
         std::printf("wrong result: position %d\n", position);
         return 1;
     }
@@ -90,9 +101,16 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.2f %10.2f\n", "memmem of the site, same UTF-16 page", least(sameMs), median(sameMs));
     std::printf("%-44s %10.2f %10.2f\n", "memmem of the site, page as 8-bit bytes", least(eightBitMs),
         median(eightBitMs));
+    std::printf("%-44s %10.2f %10.2f\n", "decode + findPosition of the page's bytes", least(decodeScanMs),
+        median(decodeScanMs));
     std::printf("findPosition runs at %.2f (min) / %.2f (median) of memmem's speed on the same page, %.2f / %.2f\n"
                 "against the 8-bit page; goal: at least 0.33\n",
         least(sameMs) / least(scanMs), median(sameMs) / median(scanMs), least(eightBitMs) / least(scanMs),
         median(eightBitMs) / median(scanMs));
+    std::printf("decode + scan / memmem on the raw bytes, per round:");
+    for (double r : decodeScanRatio)
+        std::printf(" %.2f", r);
+    std::printf("\ndecode + scan / memmem on the raw bytes: min %.2f median %.2f (goal: within 4)\n",
+        least(decodeScanRatio), median(decodeScanRatio));
     return 0;
 }

@@ -1,4 +1,5 @@
-// Form POSTs to a loopback server in a process of its own, through HttpClient
+// Form POSTs to a loopback server in a process of its own (one thread, each
+// request answered at once, the server of the run's benchmark), through HttpClient
 // (which keeps Qt's events flowing while it waits) and through a bare libcurl
 // loop on one reused easy handle with the same options, alternating in paired
 // rounds against the same warmed server.
@@ -7,7 +8,7 @@
 // by one side only and prints nothing else: for instruction counts
 // (valgrind --tool=callgrind) and system call counts (strace -c) per side.
 #include "BareCurlPost.h"
-#include "LoopbackServerProcess.h"
+#include "FastLoopbackServer.h"
 #include "Rounds.h"
 #include "core/net/HttpClient.h"
 
@@ -69,13 +70,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    LoopbackServerProcess server([](ScriptedHttpServer& s) { s.setDefaultReply(ScriptedReply::ok(Answer)); },
-        [](const ScriptedHttpServer& s) {
-            int wrong = 0;
-            for (const RecordedRequest& r : s.requests())
-                wrong += r.method != "POST" || r.version != "HTTP/1.0" || r.body != Form;
-            std::printf("server (own process): %d requests seen, %d not as sent\n", s.requestCount(), wrong);
-        });
+    FastLoopbackServer server(Answer, [](const FastLoopbackServer::Request& r) {
+        return r.requestLine().startsWith("POST ") && r.requestLine().endsWith(" HTTP/1.0") && r.body == Form;
+    });
     QCoreApplication app(argc, argv);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     const QString url = server.url("/cgi-bin/add.cgi?lang=en");
@@ -134,6 +131,10 @@ int main(int argc, char** argv)
     std::printf("  HttpClient speed / bare:     %6.2f   %6.2f\n", reference.min() / morvex.min(),
         reference.median() / morvex.median());
     std::printf("  the same, paired per round:  %6.2f   %6.2f\n", speed.min(), speed.median());
+    std::printf("  per-pair ratios:");
+    for (double r : speed.samples)
+        std::printf(" %.2f", r);
+    std::printf("\n");
     if (bare.failures())
         std::printf("bare loop: %d requests failed\n", bare.failures());
     server.stop();

@@ -1,19 +1,18 @@
-// Importing 2,000 batch files into a store of 10,000 profiles, paired in one
-// run with one read and one rewrite of the final store.
+// Importing 2,000 batch files into a store of 10,000 profiles, paired in each
+// round with the least any import must do.
 //
 // Each round starts from the same store of 10,000 profiles (copied in, not
 // timed) and imports all 2,000 files as Save Selected does: every file read,
 // every profile saved in one pass of the profile store. Two batches: 2,000
 // new profiles, and one in which every tenth file re-saves a stored profile.
-// The reference: one steady-state read of the final store (parse of the warm
-// file) and one atomic rewrite of it, on a copy of the final store beside it
-// (written, not timed, before the round), so that it can go first as well:
-// rounds alternate which side goes first. Min and median are printed with
-// their ratio.
+// The reference, in the same round: every batch file read, and the bytes of
+// the four final profile files (known from the first round) written and
+// flushed to files beside them. Rounds alternate which side goes first; each
+// round gives a ratio (import time over reference time), printed per round
+// with their min and median.
 //
 // bench_import [rounds]
 
-#include "core/io/IniFile.h"
 #include "core/io/TextFile.h"
 #include "core/site/BatchImport.h"
 #include "core/site/SiteProfileStore.h"
@@ -70,24 +69,27 @@ bool runScenario(const char* title, bool resaves, int rounds)
     const QStringList paths = storeFilePaths(store);
     const QStringList selected = import.fileNames();
 
-    const QString copy = store.folder() + QStringLiteral("reference.mvz");
-    Figures importing, reference;
+    Figures importing, reference, ratios;
     int saved = 0;
     QByteArray finalBytes;
+    QList<QByteArray> finalFiles; // the four files after the import
+    qint64 batchBytes = 0;
     auto referenceRound = [&] {
         QElapsedTimer t;
         t.start();
-        const IniFile whole(copy);
-        TextFile::writeAtomic(copy, whole.serialise());
+        qint64 read = 0;
+        for (const QString& name : selected)
+            read += fileBytes(import.folder() + name).size();
+        for (int f = 0; f < finalFiles.size(); ++f)
+            writeAndFlush(paths[f] + QStringLiteral(".reference"), finalFiles[f]);
         reference.add(msSince(t));
+        batchBytes = read;
     };
     for (int round = 0; round < rounds; ++round) {
         for (int f = 0; f < paths.size(); ++f)
             TextFile::writeAtomic(paths[f], start[f]);
         // The first round learns the final store, so it imports first.
         const bool importFirst = round % 2 == 0;
-        if (!finalBytes.isEmpty())
-            TextFile::writeAtomic(copy, finalBytes);
         if (!importFirst)
             referenceRound();
 
@@ -109,20 +111,25 @@ bool runScenario(const char* title, bool resaves, int rounds)
         }
         if (finalBytes.isEmpty()) {
             finalBytes = result;
-            TextFile::writeAtomic(copy, finalBytes);
+            for (const QString& path : paths)
+                finalFiles << fileBytes(path);
         }
         if (importFirst)
             referenceRound();
+        ratios.add(importing.values.back() / reference.values.back());
     }
 
     std::printf("\n%s: %d files (%d saved) into a store of %d profiles; final store %.1f MB; %d rounds\n", title,
         BatchFiles, saved, StoreSize, finalBytes.size() / 1e6, rounds);
     std::printf("  %-44s %9s %9s\n", "ms", "min", "median");
     std::printf("  %-44s %9.1f %9.1f\n", "import of all files (Save Selected)", importing.min(), importing.median());
-    std::printf("  %-44s %9.1f %9.1f\n", "ref: one read + one rewrite of the final store", reference.min(),
+    std::printf("  %-44s %9.1f %9.1f\n", "ref: read all files, write+flush final four", reference.min(),
         reference.median());
-    std::printf("  %-44s %9.2fx %8.2fx   (goal: within 3x)\n", "import / reference", importing.min() / reference.min(),
-        importing.median() / reference.median());
+    std::printf("  (the batch files: %.1f MB)\n", batchBytes / 1e6);
+    std::printf("  import / reference, per round:");
+    for (double r : ratios.values)
+        std::printf(" %.2f", r);
+    std::printf("\n  %-44s %9.2fx %8.2fx\n", "import / reference, paired", ratios.min(), ratios.median());
     return saved == BatchFiles;
 }
 

@@ -13,7 +13,9 @@
 //     flushed to disk: the least a save that rewrites the store can cost;
 //   - four files: the same for the bytes of all four profile files, which a
 //     save of a new profile must all rewrite;
-//   - finding the section: the lookup a load cannot avoid.
+//   - finding the section: the lookup a load cannot avoid, in a parsed file
+//     whose index is built already (by one lookup before the timing: the
+//     first lookup builds it, as the store's first load does).
 // The references write beside the store, never over it: a store replaced
 // from outside is read again by the next save, as it must be, and would
 // charge every round's first save with a read that no steady state has.
@@ -35,8 +37,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,31 +51,6 @@ void fillStore(const SiteProfileStore& store, int count)
     const QStringList paths = storeFilePaths(store);
     for (int f = 0; f < paths.size(); ++f)
         TextFile::writeAtomic(paths[f], bytes[f]);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-// A plain write of the bytes to a file, flushed to disk: no temporary file,
-// no rename.
-void writeAndFlush(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n <= 0)
-            break;
-        p += n;
-        left -= n;
-    }
-    ::fdatasync(fd);
-    ::close(fd);
 }
 
 void printRow(const char* what, const Figures& f, const Figures* reference = nullptr)
@@ -124,6 +99,7 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
             writeAndFlush(scratch, o);
         fourFlush.add(msSince(t));
 
+        found += whole.sectionExists(nameFor(0)) ? 0 : 1000000; // builds the index, untimed
         t.restart();
         for (int i = 0; i < loadsPerRound; ++i)
             found += whole.sectionExists(nameFor(int((qint64(i + round) * 6007) % next))) ? 0 : 1000000;
@@ -165,7 +141,7 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
     std::printf("  %-38s %9s %9s   %5.2fx\n", "save / write-and-flush of all four", "", "",
         save.median() / fourFlush.median());
     printRow("load (per profile)", load);
-    printRow("  ref: finding the section", findSection);
+    printRow("  ref: finding the section (indexed)", findSection);
     std::printf("  %-38s %9s %9s   %5.2fx\n", "load / finding the section", "", "", load.median() / findSection.median());
     std::printf("  %-38s %9s %9s   %5.4fx\n", "load / (read + rewrite)", "", "", load.median() / readRewrite.median());
     return found == rounds * loadsPerRound;

@@ -1,9 +1,15 @@
-// One site submitted to 1,000 generated engines through the real main window
-// (made on the offscreen platform, not shown, as the tests drive it) against
-// a loopback server in a process of its own, beside the same 1,000 form POSTs
-// sent by a bare libcurl loop on one reused easy handle with the client's
-// options (HTTP/1.0, a fresh connection per request, the same body). The two
-// alternate in paired rounds, the first of each pair taking turns.
+// One site submitted to 1,000 generated engines through the real main window,
+// as a user runs it, against a loopback server in a process of its own with
+// one thread that answers at once; beside it, the same form POSTs sent by a
+// bare libcurl loop on one reused easy handle with the client's options
+// (HTTP/1.0, a fresh connection per request, the same body). The two
+// alternate in pairs, the first of each pair taking turns, and each pair
+// gives a ratio: the run's speed over the bare loop's.
+//
+// Two modes, each its own pairs: "hidden", the window made but not shown, and
+// "shown", the window shown on its Submit tab, so whatever the run changes
+// is laid out and painted (the offscreen platform paints too), as a user
+// watching the run sees it.
 //
 // The run meets what a user's run meets: the site has a saved profile that
 // the run loads through the store (and stamps after the site), an error log
@@ -12,14 +18,15 @@
 //
 // Arguments, in any order:
 //   a number     the engines per run (1,000 unless given);
-//   "shown"      the window is shown on its Submit tab, so every list and
-//                counter change is laid out and painted (the offscreen
-//                platform paints too), as a user watching the run sees it;
+//   "shown" or "hidden"  only that mode;
 //   "run-only"   only the run, "bare-only" only the bare loop, each for the
 //                same rounds: for instruction counts (valgrind --tool=callgrind)
 //                and system call counts (strace -c) per side.
+// The process's resident memory after the runs (the window still open) is
+// printed last, to compare runs of different sizes.
 #include "BareCurlPost.h"
-#include "LoopbackServerProcess.h"
+#include "FastLoopbackServer.h"
+#include "MainWindowBench.h"
 #include "Rounds.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineSelection.h"
@@ -44,12 +51,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
+#include <vector>
 
 namespace {
 
 int engineCount = 1000; // requests per side and round; an argument may change it
-constexpr int RoundCount = 11;
-constexpr int ShownRoundCount = 5; // a shown run at 1,000 engines takes seconds
+constexpr int PairCount = 7; // per mode
 
 const QString SiteAddress = QStringLiteral("http://www.example.com");
 const QByteArray Answer = "<html><body>Thank you for your submission.</body></html>";
@@ -115,40 +122,6 @@ QByteArray definitionFile(const QString& action, int engine)
     return f;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
-
-// Answers every message at once, so the run never waits for a person; an
-// error box ends the benchmark.
-class SilentServices : public QtUiServices {
-public:
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget*, const QString& text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-    int execDialog(QDialog*) override { return QDialog::Rejected; } // the first-use offer must not wait for anyone
-};
-
-// A part of the window by its objectName; the benchmark cannot run without it.
-template <typename T>
-T& part(const QObject& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found) {
-        std::fprintf(stderr, "no %s in the main window\n", name);
-        std::exit(1);
-    }
-    return *found;
-}
-
 // Microseconds per request of one run over every engine, started by the
 // "Submit!" button; a run that did not submit to every engine ends the
 // benchmark.
@@ -195,16 +168,43 @@ private:
     int m_failures = 0;
 };
 
+// The process's resident memory in megabytes.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void printRatios(const char* mode, const Rounds& morvex, const Rounds& reference, const Rounds& speed, bool both)
+{
+    std::printf("%s: microseconds per request, run %6.1f min %6.1f median; bare loop %6.1f min %6.1f median\n", mode,
+        morvex.min(), morvex.median(), reference.min(), reference.median());
+    if (!both)
+        return;
+    std::printf("%s: per-pair ratios (run speed / bare loop speed):", mode);
+    for (double r : speed.samples)
+        std::printf(" %.2f", r);
+    std::printf("\n%s: min %.2f median %.2f\n", mode, speed.min(), speed.median());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool shown = false;
+    bool hiddenMode = true;
+    bool shownMode = true;
     bool runSide = true;
     bool bareSide = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "shown") == 0)
-            shown = true;
+            hiddenMode = false;
+        else if (std::strcmp(argv[i], "hidden") == 0)
+            shownMode = false;
         else if (std::strcmp(argv[i], "run-only") == 0)
             bareSide = false;
         else if (std::strcmp(argv[i], "bare-only") == 0)
@@ -212,21 +212,16 @@ int main(int argc, char** argv)
         else if (std::atoi(argv[i]) > 0)
             engineCount = std::atoi(argv[i]);
         else {
-            std::fprintf(stderr, "usage: %s [engines] [shown] [run-only|bare-only]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [engines] [shown|hidden] [run-only|bare-only]\n", argv[0]);
             return 2;
         }
     }
-    const int rounds = shown ? ShownRoundCount : RoundCount;
 
     // First, before Qt and before any thread: the server's process is forked.
-    LoopbackServerProcess server([](ScriptedHttpServer& s) { s.setDefaultReply(ScriptedReply::ok(Answer)); },
-        [](const ScriptedHttpServer& s) {
-            int wrong = 0;
-            for (const RecordedRequest& r : s.requests())
-                wrong += r.method != "POST" || r.version != "HTTP/1.0" || r.body != Form
-                    || r.header("Content-Type") != "application/x-www-form-urlencoded";
-            std::printf("server (own process): %d requests seen, %d not as expected\n", s.requestCount(), wrong);
-        });
+    FastLoopbackServer server(Answer, [](const FastLoopbackServer::Request& r) {
+        return r.requestLine().startsWith("POST ") && r.requestLine().endsWith(" HTTP/1.0") && r.body == Form
+            && r.header("Content-Type") == "application/x-www-form-urlencoded";
+    });
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -242,7 +237,7 @@ int main(int argc, char** argv)
     QDir().mkpath(base.filePath("sites"));
     QStringList engines, urls;
     for (int i = 0; i < engineCount; ++i) {
-        const QString name = QStringLiteral("Engine %1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("Engine %1").arg(i, 5, 10, QLatin1Char('0'));
         const QString url = server.url(QStringLiteral("/cgi-bin/add.cgi?engine=%1").arg(i));
         engines << name;
         urls << url;
@@ -255,21 +250,26 @@ int main(int argc, char** argv)
     SiteProfileStore(base.path() + '/').save(QStringLiteral("Example"), SiteAddress, profileRecord());
     ErrorLog::clear(); // so that failures would be logged
 
-    Rounds morvex;
-    Rounds reference;
-    Rounds speed; // bare time / run time, per round
+    struct Mode {
+        const char* name;
+        bool shown;
+        Rounds morvex, reference, speed;
+    };
+    std::vector<Mode> modes;
+    if (hiddenMode)
+        modes.push_back({"hidden", false, {}, {}, {}});
+    if (shownMode)
+        modes.push_back({"shown", true, {}, {}, {}});
     BareLoop bare(urls);
     double firstRun = 0;
     double firstBare = 0;
+    double residentAfterRuns = 0;
     {
         MainWindow window;
         part<QComboBox>(window, "timeOutBox").setEditText(QStringLiteral("60"));
         part<EngineSelection>(window, "engineSelection").setChosen(engines); // the run queue follows
         part<SiteQueue>(window, "siteQueue").setSites({SiteAddress});
-        if (shown) {
-            part<QTabWidget>(window, "tabs").setCurrentWidget(&part<QWidget>(window, "submitPage"));
-            window.show();
-        }
+        part<QTabWidget>(window, "tabs").setCurrentWidget(&part<QWidget>(window, "submitPage"));
         QApplication::processEvents();
         QPushButton& submit = part<QPushButton>(window, "submitButton");
         const SubmissionRun& run = part<SubmissionRun>(window, "submissionRun");
@@ -280,36 +280,39 @@ int main(int argc, char** argv)
         // every definition file, which later runs take from memory.
         firstRun = runOnce();
         firstBare = bareOnce();
-        for (int round = 0; round < rounds; ++round) {
-            if (round % 2 == 0) {
-                morvex.add(runOnce());
-                reference.add(bareOnce());
-            } else {
-                reference.add(bareOnce());
-                morvex.add(runOnce());
+        for (Mode& mode : modes) {
+            if (mode.shown) {
+                if (!showExposed(window)) {
+                    std::fprintf(stderr, "the window was not shown\n");
+                    return 1;
+                }
             }
-            if (runSide && bareSide)
-                speed.add(reference.samples.back() / morvex.samples.back());
+            for (int pair = 0; pair < PairCount; ++pair) {
+                if (pair % 2 == 0) {
+                    mode.morvex.add(runOnce());
+                    mode.reference.add(bareOnce());
+                } else {
+                    mode.reference.add(bareOnce());
+                    mode.morvex.add(runOnce());
+                }
+                if (runSide && bareSide)
+                    mode.speed.add(mode.reference.samples.back() / mode.morvex.samples.back());
+            }
         }
+        residentAfterRuns = residentMegabytes();
     }
     UiServices::install(nullptr);
 
-    std::printf("One site with a saved profile, %d engines with full definition files; %d rounds per side,\n"
+    std::printf("One site with a saved profile, %d engines with full definition files; %d pairs per mode,\n"
                 "alternating (first of each pair in turn), after one of each to warm up\n",
-        engineCount, rounds);
-    std::printf("  microseconds per request                   min   median\n");
-    if (runSide)
-        std::printf("  submission run (main window, %s): %6.1f   %6.1f\n", shown ? "    shown" : "offscreen",
-            morvex.min(), morvex.median());
-    if (bareSide)
-        std::printf("  bare libcurl loop (one easy handle):     %6.1f   %6.1f\n", reference.min(),
-            reference.median());
-    if (runSide && bareSide)
-        std::printf("  run speed / bare, paired per round:      %6.2f   %6.2f   (goal: median at least 0.80)\n",
-            speed.min(), speed.median());
-    std::printf("  warm-up pair, the run reading every definition file: %.1f against %.1f\n", firstRun, firstBare);
+        engineCount, PairCount);
+    for (const Mode& mode : modes)
+        printRatios(mode.name, mode.morvex, mode.reference, mode.speed, runSide && bareSide);
+    std::printf("warm-up pair, the run reading every definition file: %.1f against %.1f microseconds\n", firstRun,
+        firstBare);
     if (bare.failures())
         std::printf("bare loop: %d requests failed\n", bare.failures());
+    std::printf("resident memory after the runs, the window still open: %.1f MB\n", residentAfterRuns);
     server.stop();
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "core/submission/SubmissionRun.h"
 
 #include <QFrame>
+#include <optional>
 
 class BlinkLabel;
+class FramePacer;
 class BlockGauge;
 class LampWidget;
 class QLabel;
@@ -12,6 +14,10 @@ class SevenSegmentCounter;
 
 // The black status panel of the Submit tab: fixed captions (their spelling
 // included) on the left, what the run shows on the right.
+//
+// The run changes what the panel shows several times per engine: the panel
+// shows it at most once per frame, and at once before the program waits for
+// a person and when the run ends.
 //
 // The run changes its texts several times per engine. A text that leaves
 // the panel's size hints as they were is laid out inside the panel only:
@@ -24,6 +30,11 @@ public:
 
     // Follows what the run shows.
     void follow(SubmissionRun& run);
+    // Shows what the run has changed since the last frame now.
+    void showNow();
+
+    // The idle text of the site and engine lines: 50 full stops.
+    static QString idleText();
 
     // Paused: the lamp turns orange and the status says so; resumed, the
     // request is being sent again.
@@ -45,11 +56,33 @@ private:
         bool operator==(const Hints&) const = default;
     };
 
-    void setLamp(SubmissionRun::Lamp lamp);
+    // What the run changed since the panel last showed it; unset: unchanged.
+    struct Pending {
+        std::optional<QString> status;
+        std::optional<bool> blinking;
+        std::optional<QString> site;
+        std::optional<QString> engine;
+        std::optional<SubmissionRun::RequestState> lamp;
+        std::optional<int> gaugeMaximum;
+        std::optional<int> doneGauge;
+        std::optional<int> leftGauge;
+        std::optional<int> doneCount;
+        std::optional<int> leftCount;
+        std::optional<int> successCount;
+        std::optional<int> failureCount;
+    };
+
+    // Keeps a change of the run to be shown at the next frame.
+    template <typename T>
+    void keep(std::optional<T>& field, const T& value);
+    void showPending();
+    void setLamp(SubmissionRun::RequestState state);
     Hints hints() const;
     void requestLayout();
     void layOut();
 
+    Pending m_pending;
+    FramePacer* m_pacer = nullptr;
     Grid* m_grid = nullptr;
     Hints m_hints;
     bool m_hintsTold = false;    // m_hints is what the layout around was last told

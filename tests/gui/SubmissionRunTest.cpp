@@ -8,6 +8,7 @@
 #include "gui/pages/SubmitPage.h"
 #include "gui/widgets/BlinkLabel.h"
 #include "gui/widgets/BlockGauge.h"
+#include "gui/widgets/FramePacer.h"
 #include "gui/widgets/LampWidget.h"
 #include "gui/widgets/LinesEdit.h"
 #include "gui/widgets/SevenSegmentCounter.h"
@@ -17,10 +18,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -82,6 +85,10 @@ protected:
     }
 
     QStringList paths() const { return requestTargets(server); }
+
+    // The window shows a run's changes once per frame: a step taken while the
+    // run waits gives the next frame a moment to come, then checks.
+    static void untilShown(const std::function<bool()>& shown) { (void)QTest::qWaitFor(shown, 5000); }
 
     QStringList logLines() const { return dir.readLines("error.log"); }
 
@@ -375,6 +382,7 @@ TEST_F(SubmissionRun, SkipGivesUpTheWaitingEngineAndGoesOn)
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
     whenRequestArrives(1, [this] {
+        untilShown([this] { return status()->text() == "Attempting to Post Site"; });
         EXPECT_EQ(status()->text(), "Attempting to Post Site");
         EXPECT_TRUE(status()->blinking());
         EXPECT_FALSE(button("submitButton")->isEnabled());
@@ -672,6 +680,7 @@ TEST_F(SubmissionRun, CountersKeepTheFirstSitesCountsUntilTheSecondSitesFirstOut
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example", "http://b.example"});
     whenRequestArrives(3, [this] {
+        untilShown([this] { return successList().isEmpty() && counter("leftCount") == 2; });
         EXPECT_TRUE(successList().isEmpty());
         EXPECT_EQ(counter("successListCount"), 2);
         EXPECT_EQ(counter("successCount"), 2);
@@ -680,6 +689,72 @@ TEST_F(SubmissionRun, CountersKeepTheFirstSitesCountsUntilTheSecondSitesFirstOut
     });
     submit();
     EXPECT_EQ(server.requestCount(), 4);
+}
+
+// Counts the paintings of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(SubmissionRun, AFastRunIsPaintedOncePerFrameNotOncePerEngineAndEndsExact)
+{
+    // Engines answered at once by a local server take well under a frame
+    // each: the window must not paint the panel and the lists for every one.
+    constexpr int EngineCount = 300;
+    QStringList many;
+    for (int i = 0; i < EngineCount; ++i) {
+        many << QString("Engine%1").arg(i, 3, 10, QChar('0'));
+        writeEngine(many.last());
+    }
+    ui<QTabWidget>("tabs")->setCurrentWidget(ui("submitPage"));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    chooseEngines(many);
+    listSites({"http://a.example"});
+    struct Watched {
+        const char* name;
+        PaintCount* paints;
+    };
+    const std::vector<Watched> watched{{"doneCount", new PaintCount(ui("doneCount"))},
+        {"leftGauge", new PaintCount(ui("leftGauge"))},
+        {"currentEngineLabel", new PaintCount(ui("currentEngineLabel"))},
+        {"successListCount", new PaintCount(ui("successListCount"))},
+        {"successList", new PaintCount(ui<SortedListWidget>("successList")->viewport())},
+        {"engineQueue", new PaintCount(ui<SortedListWidget>("engineQueue")->viewport())}};
+
+    QElapsedTimer clock;
+    clock.start();
+    submit();
+    // Every frame may paint once; so may the run's two messages, its start
+    // and its end (running, stopped, finished).
+    const qint64 bound = clock.elapsed() / FramePacer::FrameMs + 1 + 5;
+    for (const Watched& w : watched) {
+        EXPECT_GT(w.paints->count, 0) << w.name;
+        EXPECT_LE(w.paints->count, bound) << w.name << " painted for " << EngineCount << " engines";
+    }
+    ASSERT_EQ(server.requestCount(), EngineCount) << services.texts().join(" / ").toStdString();
+    EXPECT_EQ(successList(), many);
+    EXPECT_EQ(counter("successListCount"), EngineCount);
+    EXPECT_EQ(counter("successCount"), EngineCount);
+    EXPECT_EQ(counter("doneCount"), EngineCount);
+    EXPECT_EQ(counter("leftCount"), 0);
+    EXPECT_EQ(counter("engineQueueCount"), 0);
+    EXPECT_EQ(ui<BlockGauge>("doneGauge")->maximum(), EngineCount);
+    EXPECT_EQ(label("currentEngineLabel"), QString(50, '.'));
+    EXPECT_EQ(status()->text(), "Complete");
 }
 
 TEST_F(SubmissionRun, TraceKeepsOnlyTheLastAnswer)

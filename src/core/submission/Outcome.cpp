@@ -57,7 +57,7 @@ QString listEntry(Kind k, const QString& engine)
     return name;
 }
 
-bool blinks(Kind k)
+bool alerts(Kind k)
 {
     return k != Kind::Success;
 }

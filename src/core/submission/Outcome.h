@@ -19,9 +19,9 @@ Kind judgeError(const QString& message, bool skipRequested);
 bool isAcceptedRedirect(const QString& message);
 
 // The status text, the failed-list entry (success: the success-list entry)
-// and whether the status blinks.
+// and whether the status calls for attention.
 QString statusText(Kind k);
 QString listEntry(Kind k, const QString& engine);
-bool blinks(Kind k);
+bool alerts(Kind k);
 
 } // namespace Outcome

@@ -64,11 +64,6 @@ SubmissionRun::SubmissionRun(const Workspace& workspace, Options& options, Engin
 
 SubmissionRun::~SubmissionRun() = default;
 
-QString SubmissionRun::idleText()
-{
-    return QString(50, u'.');
-}
-
 void SubmissionRun::start()
 {
     if (m_running)
@@ -159,7 +154,7 @@ void SubmissionRun::run()
         setGauges(0, 0);
         m_engines.resetQueue();
         emit leftCountChanged(0);
-        emit lampChanged(Lamp::Off);
+        emit requestStateChanged(RequestState::None);
         if (m_cancelRequested)
             return cancelledEnd();
         const std::pair<Options::Key, RunHost::Report> reports[] = {{Options::Key::AutoHtml, RunHost::Report::Html},
@@ -178,11 +173,10 @@ void SubmissionRun::run()
     // Normal end.
     emit allSitesDone();
     emit statusChanged(QStringLiteral("Complete"));
-    emit submittingSiteChanged(idleText());
-    showEngine(idleText());
+    showIdle();
     playSound(m_options.flag(Options::Key::SoundAfterCompletion), m_options.text(Options::Key::CompletionSound));
     processMessages();
-    emit lampChanged(Lamp::Off);
+    emit requestStateChanged(RequestState::None);
     m_host.tell(QStringLiteral("Submission Complete."));
     m_completedAt = Clock::longTime(Clock::now());
     setRunning(false);
@@ -217,7 +211,7 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
         return End::Cancelled;
 
     // Send.
-    emit lampChanged(Lamp::Sending);
+    emit requestStateChanged(RequestState::Sending);
     const ProxyValues proxy = m_options.proxy();
     m_http->resetHeaders();
     // Only a trace reads the answer's body; otherwise it is not kept at all.
@@ -232,7 +226,7 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
         m_http->setPostData(request.bodyAsSent());
     showEngine(m_currentEngine);
     emit statusChanged(QStringLiteral("Attempting to Post Site"));
-    emit statusBlinkingChanged(true);
+    emit statusAlertChanged(true);
     processMessagesUnlessRecent();
     m_timedOut = false;
     if (m_timeoutMs > 0)
@@ -284,11 +278,11 @@ bool SubmissionRun::recordOutcome(
     if (!success || queuePopped)
         processMessages();
     emit statusChanged(Outcome::statusText(kind));
-    emit statusBlinkingChanged(Outcome::blinks(kind));
+    emit statusAlertChanged(Outcome::alerts(kind));
     if ((kind == Kind::Skipped || kind == Kind::TimedOut) && m_cancelRequested)
         return true;
     if (!success)
-        emit lampChanged(Lamp::Failed);
+        emit requestStateChanged(RequestState::Failed);
     if (success) {
         EngineSelection::insertSorted(m_succeeded, m_currentEngine);
         emit succeededAdded(m_currentEngine, int(m_succeeded.size()));
@@ -320,10 +314,9 @@ void SubmissionRun::setGauges(int done, int left)
 
 void SubmissionRun::showCancelled()
 {
-    emit lampChanged(Lamp::Off);
-    emit statusBlinkingChanged(false);
-    emit submittingSiteChanged(idleText());
-    showEngine(idleText());
+    emit requestStateChanged(RequestState::None);
+    emit statusAlertChanged(false);
+    showIdle();
     emit statusChanged(QStringLiteral("Cancelled"));
     processMessages();
     setGauges(0, 0);
@@ -340,9 +333,8 @@ void SubmissionRun::cancelledEnd()
 void SubmissionRun::earlyEnd()
 {
     m_requestTimer.stop();
-    emit lampChanged(Lamp::Off);
-    emit submittingSiteChanged(idleText());
-    showEngine(idleText());
+    emit requestStateChanged(RequestState::None);
+    showIdle();
     setRunning(false);
 }
 
@@ -355,6 +347,12 @@ void SubmissionRun::showEngine(const QString& text)
     m_engineShown = true;
     m_shownEngine = text;
     emit currentEngineChanged(text);
+}
+
+void SubmissionRun::showIdle()
+{
+    m_engineShown = false; // the next engine names itself again
+    emit linesIdle();
 }
 
 void SubmissionRun::processMessages()

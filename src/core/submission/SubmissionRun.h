@@ -48,15 +48,13 @@ class SubmissionRun : public QObject {
 public:
     // How one engine's step leaves the run.
     enum class End { Continue, Cancelled, Early };
-    // The lamp of the status panel.
-    enum class Lamp { Off, Sending, Failed };
+    // Where the request to the engine at hand stands: none under way (or it
+    // went well), being sent, or failed.
+    enum class RequestState { None, Sending, Failed };
 
     SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
         CurrentSite& site, RunHost& host, QObject* parent = nullptr);
     ~SubmissionRun() override;
-
-    // The idle text of the panel's site and engine lines: 50 full stops.
-    static QString idleText();
 
     bool isRunning() const { return m_running; }
 
@@ -104,12 +102,15 @@ signals:
     // Every listed site has been done: the normal end begins.
     void allSitesDone();
 
-    // The status panel.
+    // What the run is doing, for the status panel.
     void statusChanged(const QString& text);
-    void statusBlinkingChanged(bool blinking);
+    // Whether the status calls for attention (a request under way, a failure).
+    void statusAlertChanged(bool alert);
     void submittingSiteChanged(const QString& text);
     void currentEngineChanged(const QString& text);
-    void lampChanged(SubmissionRun::Lamp lamp);
+    // The run has no site and no engine at hand any more.
+    void linesIdle();
+    void requestStateChanged(SubmissionRun::RequestState state);
     // Both gauges' values and their common maximum.
     void gaugesChanged(int done, int left, int maximum);
     void doneCountChanged(int count);
@@ -140,6 +141,7 @@ private:
     void setRunning(bool running);
     void setGauges(int done, int left);
     void showEngine(const QString& text);
+    void showIdle();
     // Handles pending events, as the run does at its fixed points.
     void processMessages();
     // The same at an engine's steps, unless events were handled just now.

@@ -14,6 +14,7 @@
 #include "gui/dialogs/PauseDialog.h"
 #include "gui/dialogs/SavedListDialog.h"
 #include "gui/widgets/FormHelpers.h"
+#include "gui/widgets/FramePacer.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/SiteChoices.h"
 #include "gui/widgets/SortedListWidget.h"
@@ -27,6 +28,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 using FormHelpers::labelFor;
 using FormHelpers::named;
@@ -71,8 +75,13 @@ SubmitPage::SubmitPage(const Workspace& workspace, Options& options, EngineSelec
     , m_site(site)
 {
     setObjectName(QStringLiteral("submitPage"));
+    m_pacer = new FramePacer([this] { showRunChanges(); }, this);
     build();
-    connect(&m_engines, &EngineSelection::queueReset, this, [this] { m_engineQueue->setItems(m_engines.queue()); });
+    connect(&m_engines, &EngineSelection::queueReset, this, [this] {
+        // The refilled queue replaces the entries still to be taken off.
+        m_queueHeadsDropped = 0;
+        m_engineQueue->setItems(m_engines.queue());
+    });
     connect(&m_engines, &EngineSelection::queueHeadDropped, this, &SubmitPage::dropQueueHead);
     connect(&m_sites, &SiteQueue::changed, this, [this] { m_siteList->setItems(m_sites.sites()); });
     m_engineQueue->setItems(m_engines.queue());
@@ -210,18 +219,24 @@ void SubmitPage::attachRun(SubmissionRun& run)
 {
     m_run = &run;
     m_statusPanel->follow(run);
-    connect(&run, &SubmissionRun::runningChanged, this, &SubmitPage::setRunning);
+    connect(&run, &SubmissionRun::runningChanged, this, [this](bool running) {
+        showRunNow();
+        setRunning(running);
+    });
+    connect(&run, &SubmissionRun::finished, this, &SubmitPage::showRunNow);
     connect(&run, &SubmissionRun::outcomeListsCleared, this, [this] {
-        m_successList->clear();
-        m_failureList->clear();
+        m_outcomeListsCleared = true;
+        m_newSuccesses.clear();
+        m_newFailures.clear();
+        m_pacer->schedule();
     });
     connect(&run, &SubmissionRun::succeededAdded, this, [this](const QString& engine, int) {
-        m_successList->add(engine);
-        m_successListCount->setValue(m_successList->count());
+        m_newSuccesses << engine;
+        m_pacer->schedule();
     });
     connect(&run, &SubmissionRun::failedAdded, this, [this](const QString& entry, int) {
-        m_failureList->add(entry);
-        m_failureListCount->setValue(m_failureList->count());
+        m_newFailures << entry;
+        m_pacer->schedule();
     });
     connect(&run, &SubmissionRun::allSitesDone, this, [this] {
         m_siteListCaption->setText(QStringLiteral("Sites to submit:"));
@@ -261,9 +276,39 @@ void SubmitPage::announceQueue()
 
 void SubmitPage::dropQueueHead()
 {
-    if (m_engineQueue->count() > 0)
-        delete m_engineQueue->takeItem(0);
-    m_queueCount->setValue(int(m_engines.queue().size()));
+    ++m_queueHeadsDropped;
+    m_queueCountToShow = int(m_engines.queue().size());
+    m_pacer->schedule();
+}
+
+void SubmitPage::showRunChanges()
+{
+    // The entries of a frame go in (or out) together: the lists are laid out
+    // once for them.
+    if (const int dropped = std::min(std::exchange(m_queueHeadsDropped, 0), m_engineQueue->count()))
+        m_engineQueue->model()->removeRows(0, dropped);
+    if (m_queueCountToShow >= 0)
+        m_queueCount->setValue(std::exchange(m_queueCountToShow, -1));
+    if (std::exchange(m_outcomeListsCleared, false)) {
+        m_successList->clear();
+        m_failureList->clear();
+    }
+    const auto addAll = [](SortedListWidget* list, QStringList& entries, SevenSegmentCounter* count) {
+        if (entries.isEmpty())
+            return;
+        for (const QString& entry : std::as_const(entries))
+            list->add(entry);
+        entries.clear();
+        count->setValue(list->count());
+    };
+    addAll(m_successList, m_newSuccesses, m_successListCount);
+    addAll(m_failureList, m_newFailures, m_failureListCount);
+}
+
+void SubmitPage::showRunNow()
+{
+    m_pacer->showNow();
+    m_statusPanel->showNow();
 }
 
 void SubmitPage::offerSite(const QString& address)
@@ -341,6 +386,7 @@ void SubmitPage::skip()
 
 void SubmitPage::pause()
 {
+    showRunNow();
     m_statusPanel->showPaused();
     PauseDialog dialog(this);
     UiServices::instance().execDialog(&dialog);
@@ -356,23 +402,29 @@ void SubmitPage::openTraceWindow()
     m_traceWindow->show();
 }
 
+// A person asked something sees the run as it stands.
+
 void SubmitPage::tell(const QString& message)
 {
+    showRunNow();
     UiServices::instance().showMessage(this, message);
 }
 
 void SubmitPage::showError(const QString& message)
 {
+    showRunNow();
     UiServices::instance().showError(this, message);
 }
 
 void SubmitPage::playSound(const QString& path)
 {
+    showRunNow();
     UiServices::instance().playSound(path);
 }
 
 void SubmitPage::writeAutoReport(Report report)
 {
+    showRunNow();
     // Errors are the run's to show: they end it.
     switch (report) {
     case Report::Html:

@@ -12,6 +12,7 @@
 
 class CurrentSite;
 class EngineSelection;
+class FramePacer;
 class Options;
 class QComboBox;
 class QLabel;
@@ -75,6 +76,11 @@ private:
     void setRunning(bool running);
     void refillSiteBox();
     void dropQueueHead();
+    // Shows what the run changed in the queue, the lists and their counts
+    // since the last frame; the status panel does the same for its part.
+    void showRunChanges();
+    // Both at once: before a person is asked anything, and at the run's end.
+    void showRunNow();
     void saveReport(SubmissionReport::Format format);
     // What the reports are made from: the run's times and lists, the site
     // and the report branding, as they stand now.
@@ -114,4 +120,12 @@ private:
     QPushButton* m_htmlButton = nullptr;
 
     QPointer<ResponseTraceWindow> m_traceWindow; // the newest, the one fed
+
+    // What the run changed in the lists since they were last shown.
+    FramePacer* m_pacer = nullptr;
+    bool m_outcomeListsCleared = false;
+    QStringList m_newSuccesses;
+    QStringList m_newFailures;
+    int m_queueHeadsDropped = 0;
+    int m_queueCountToShow = -1; // -1: unchanged
 };

@@ -41,7 +41,7 @@ TEST(Outcome, ErrorEndAcceptsExactlyThreeRedirects)
 
 TEST(Outcome, TextsOfEachOutcome)
 {
-    struct Case { Kind kind; const char* status; const char* entry; bool blinks; };
+    struct Case { Kind kind; const char* status; const char* entry; bool alerts; };
     const Case cases[] = {
         {Kind::Success, "Posted Site", "Lycos", false},
         {Kind::Skipped, "Site Skipped", "Skipped: Lycos", true},
@@ -51,6 +51,6 @@ TEST(Outcome, TextsOfEachOutcome)
     for (const Case& c : cases) {
         EXPECT_EQ(Outcome::statusText(c.kind), c.status);
         EXPECT_EQ(Outcome::listEntry(c.kind, "Lycos"), c.entry);
-        EXPECT_EQ(Outcome::blinks(c.kind), c.blinks);
+        EXPECT_EQ(Outcome::alerts(c.kind), c.alerts);
     }
 }
