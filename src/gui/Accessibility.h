@@ -6,6 +6,9 @@
 //   its value (Qt sees a bare drawing);
 // - a combo box is named by its caption whatever it shows (Qt on Linux names
 //   it by its text, so the scheme box was announced as "http://");
+// - a lamp tells its state in words, a block gauge is a progress bar, a
+//   value label reads empty while it shows its filler, and the status panel
+//   is a named group (Qt takes it for a frame, read as a top-level window);
 // - a window of ours made from a plain widget (the error-log viewer, "HTTP
 //   Responses") is a window named by its title, not a filler.
 namespace Accessibility {
