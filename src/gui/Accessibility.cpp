@@ -4,7 +4,11 @@
 #include "gui/ImportWindow.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/SplashScreen.h"
+#include "gui/StatusPanel.h"
+#include "gui/widgets/BlockGauge.h"
+#include "gui/widgets/LampWidget.h"
 #include "gui/widgets/SevenSegmentCounter.h"
+#include "gui/widgets/ValueLabel.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -19,10 +23,11 @@
 
 namespace {
 
-class CounterInterface : public QAccessibleWidget, public QAccessibleValueInterface {
+// A display of a whole number from 0 up, which only the program changes.
+class NumberDisplayInterface : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit CounterInterface(SevenSegmentCounter* counter)
-        : QAccessibleWidget(counter, QAccessible::StaticText)
+    NumberDisplayInterface(QWidget* display, QAccessible::Role role)
+        : QAccessibleWidget(display, role)
     {
     }
 
@@ -36,18 +41,91 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return QString::number(counter()->value());
+            return valueText();
         return QAccessibleWidget::text(t);
     }
 
-    QVariant currentValue() const override { return counter()->value(); }
-    void setCurrentValue(const QVariant&) override {} // a display: only the program counts
-    QVariant maximumValue() const override { return SevenSegmentCounter::Maximum; }
+    QVariant currentValue() const override { return value(); }
+    void setCurrentValue(const QVariant&) override {} // a display: only the program changes it
+    QVariant maximumValue() const override { return maximum(); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
+protected:
+    virtual int value() const = 0;
+    virtual int maximum() const = 0;
+    virtual QString valueText() const { return QString::number(value()); }
+};
+
+class CounterInterface : public NumberDisplayInterface {
+public:
+    explicit CounterInterface(SevenSegmentCounter* counter)
+        : NumberDisplayInterface(counter, QAccessible::StaticText)
+    {
+    }
+
+protected:
+    int value() const override { return static_cast<SevenSegmentCounter*>(widget())->value(); }
+    int maximum() const override { return SevenSegmentCounter::Maximum; }
+};
+
+// A lamp is named by what it lights for and tells its state ("sending",
+// "off") as its value, and as its description unless it has one of its own.
+class LampInterface : public QAccessibleWidget {
+public:
+    explicit LampInterface(LampWidget* lamp)
+        : QAccessibleWidget(lamp, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t == QAccessible::Value || (t == QAccessible::Description && own.isEmpty()))
+            return static_cast<LampWidget*>(widget())->state();
+        return own;
+    }
+};
+
+// A block gauge is a progress bar: its value out of its maximum.
+class GaugeInterface : public NumberDisplayInterface {
+public:
+    explicit GaugeInterface(BlockGauge* gauge)
+        : NumberDisplayInterface(gauge, QAccessible::ProgressBar)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = NumberDisplayInterface::state();
+        s.readOnly = true;
+        return s;
+    }
+
+protected:
+    int value() const override { return gauge()->value(); }
+    int maximum() const override { return gauge()->maximum(); }
+    QString valueText() const override { return QStringLiteral("%1%").arg(gauge()->percent()); }
+
 private:
-    SevenSegmentCounter* counter() const { return static_cast<SevenSegmentCounter*>(widget()); }
+    BlockGauge* gauge() const { return static_cast<BlockGauge*>(widget()); }
+};
+
+// A value label is named by its caption (the label whose buddy it is) and
+// gives what it shows as its value: nothing while it shows its filler.
+class ValueLabelInterface : public QAccessibleWidget {
+public:
+    explicit ValueLabelInterface(ValueLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return static_cast<ValueLabel*>(widget())->value();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 // A combo box as Qt presents it (its pop-up list and edit line as children,
@@ -258,6 +336,16 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new ComboBoxInterface(box);
     if (auto* view = qobject_cast<ResponseView*>(widget); view && className == QLatin1String("ResponseView"))
         return new ReadOnlyTextInterface(view);
+    if (auto* lamp = qobject_cast<LampWidget*>(widget); lamp && className == QLatin1String("LampWidget"))
+        return new LampInterface(lamp);
+    if (auto* gauge = qobject_cast<BlockGauge*>(widget); gauge && className == QLatin1String("BlockGauge"))
+        return new GaugeInterface(gauge);
+    if (auto* label = qobject_cast<ValueLabel*>(widget); label && className == QLatin1String("ValueLabel"))
+        return new ValueLabelInterface(label);
+    // Qt would take the panel for a frame, which screen readers announce as
+    // a top-level window.
+    if (qobject_cast<StatusPanel*>(widget) && className == QLatin1String("StatusPanel"))
+        return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (isOwnPlainWindow(className, widget))
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;

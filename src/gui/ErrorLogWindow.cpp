@@ -38,6 +38,7 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     FormHelpers::setHint(m_lines, QStringLiteral("Click the View Error Log Button to see the error log."));
     HelpTopics::set(m_lines, 1017);
+    FormHelpers::markFocusAlways(m_lines);
     layout->addWidget(m_lines, 1);
     auto* row = new QHBoxLayout;
     m_clearButton = new QPushButton(QStringLiteral("Clear Error Log"), this);
@@ -51,6 +52,7 @@ ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     row->addWidget(m_closeButton);
     layout->addLayout(row);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    FormHelpers::closeOnEscape(this, m_closeButton);
     connect(m_clearButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { clearLog(); }); });
 }
 

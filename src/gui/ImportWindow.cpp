@@ -43,6 +43,7 @@ void ImportWindow::build()
 
     m_fileList = named(new QListWidget(this), "importFileList");
     m_fileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FormHelpers::markFocusAlways(m_fileList);
     layout->addWidget(labelFor(QString(BatchImport::FolderLabel), m_fileList, this));
     layout->addWidget(m_fileList, 1);
 
@@ -78,6 +79,7 @@ void ImportWindow::build()
     m_cancelButton = button("importCancelButton", BatchImport::CancelCaption, BatchImport::CancelHint,
         QStyle::SP_DialogCancelButton, nullptr);
     connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::hide);
+    FormHelpers::closeOnEscape(this, m_cancelButton);
     layout->addLayout(row);
 }
 

@@ -15,6 +15,7 @@ class Options;
 class OptionsPage;
 class PageBuilderPage;
 class QAction;
+class QScrollArea;
 class QTabWidget;
 class RankingCheck;
 class RankingPage;
@@ -38,6 +39,11 @@ public:
     // Switches tabs from code: unlike a switch by the user, it runs no
     // tab-change work.
     void switchTabByProgram(QWidget* page);
+
+    // Fits the window into a screen's available area: a window larger than
+    // the area shrinks to it, centred, and its tabs scroll; a window that
+    // fits keeps its size and place.
+    void fitInto(const QRect& available);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -71,6 +77,8 @@ private:
     CurrentSite* m_site;
 
     QTabWidget* m_tabs = nullptr;
+    QSize m_fullSize;                    // the window with nothing cut
+    QScrollArea* m_scroller = nullptr;   // around the tabs while they scroll
     SiteDataPage* m_siteDataPage = nullptr;
     EnginesPage* m_enginesPage = nullptr;
     SubmitPage* m_submitPage = nullptr;

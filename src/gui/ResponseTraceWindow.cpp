@@ -4,6 +4,7 @@
 #include "core/io/TextFile.h"
 #include "core/net/HttpClient.h"
 #include "gui/Accessibility.h"
+#include "gui/widgets/FormHelpers.h"
 #include "gui/widgets/LinesEdit.h"
 
 #include <QHBoxLayout>
@@ -64,6 +65,7 @@ ResponseTraceWindow::ResponseTraceWindow(QWidget* parent)
     row->addWidget(m_closeButton);
     layout->addWidget(bottom);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    FormHelpers::closeOnEscape(this, m_closeButton);
 }
 
 void ResponseTraceWindow::beginAnswer(const QString& engine)

@@ -11,6 +11,7 @@ class BlockGauge;
 class LampWidget;
 class QLabel;
 class SevenSegmentCounter;
+class ValueLabel;
 
 // The black status panel of the Submit tab: fixed captions (their spelling
 // included) on the left, what the run shows on the right.
@@ -90,8 +91,8 @@ private:
 
     BlinkLabel* m_status = nullptr;
     LampWidget* m_lamp = nullptr;
-    QLabel* m_site = nullptr;
-    QLabel* m_engine = nullptr;
+    ValueLabel* m_site = nullptr;
+    ValueLabel* m_engine = nullptr;
     SevenSegmentCounter* m_successCount = nullptr;
     SevenSegmentCounter* m_failureCount = nullptr;
     SevenSegmentCounter* m_doneCount = nullptr;

@@ -10,11 +10,16 @@
 #include "gui/dialogs/PauseDialog.h"
 #include "gui/dialogs/ProfileDialogs.h"
 #include "gui/dialogs/SavedListDialog.h"
+#include "gui/StatusPanel.h"
+#include "gui/widgets/BlockGauge.h"
+#include "gui/widgets/LampWidget.h"
 #include "gui/widgets/SevenSegmentCounter.h"
+#include "core/ranking/RankingCheck.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -280,6 +285,113 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirCaptionWhateverTheyShow)
         EXPECT_TRUE(i->state().editable) << c.box;
         EXPECT_TRUE(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
     }
+}
+
+// The Submit tab's lamp and the eight Ranking lamps are named and tell
+// their state in words, as value and description.
+TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
+{
+    auto* lamp = ui<LampWidget>("lamp");
+    auto* panel = ui<StatusPanel>("statusPanel");
+    QAccessibleInterface* i = accessible(lamp);
+    EXPECT_EQ(i->text(QAccessible::Name), "Submisstion Status lamp");
+    struct Step {
+        std::function<void()> act;
+        const char* state;
+    };
+    const Step steps[] = {
+        {[] {}, "off"},
+        {[&] { emit run().lampChanged(SubmissionRun::Lamp::Sending); }, "sending"},
+        {[&] { panel->showPaused(); }, "paused"},
+        {[&] { panel->showResumed(); }, "sending"},
+        {[&] { emit run().lampChanged(SubmissionRun::Lamp::Failed); }, "failed"},
+        {[&] { emit run().lampChanged(SubmissionRun::Lamp::Off); }, "off"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(i->text(QAccessible::Value), step.state);
+        EXPECT_EQ(i->text(QAccessible::Description), step.state);
+    }
+
+    const auto rankingLamps = ui("rankingPage")->findChildren<LampWidget*>();
+    ASSERT_EQ(rankingLamps.size(), 8);
+    QStringList names;
+    for (LampWidget* l : rankingLamps) {
+        names << nameOf(l);
+        EXPECT_EQ(accessible(l)->text(QAccessible::Value), "off") << l->objectName().toStdString();
+    }
+    EXPECT_TRUE(names.contains("Yahoo lamp")) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains("Web Crawler lamp")) << names.join(", ").toStdString();
+    auto* check = window->findChild<RankingCheck*>("rankingCheck");
+    emit check->lampChanged(RankEngine::Yahoo, true);
+    QStringList lit;
+    for (LampWidget* l : rankingLamps)
+        if (accessible(l)->text(QAccessible::Value) == "checking")
+            lit << nameOf(l);
+    EXPECT_EQ(lit, QStringList{"Yahoo lamp"});
+}
+
+// The two gauges are progress bars named by their captions, with the run's
+// count as value out of the engines queued.
+TEST_F(Accessibility, GaugesAreNamedProgressBars)
+{
+    struct Case {
+        const char* gauge;
+        const char* name;
+        int value;
+        const char* shown;
+    };
+    const Case cases[] = {{"doneGauge", "Engines Completed", 3, "30%"}, {"leftGauge", "Engines Remaining", 7, "70%"}};
+    emit run().gaugesChanged(3, 7, 10);
+    for (const Case& c : cases) {
+        QAccessibleInterface* i = accessible(ui(c.gauge));
+        EXPECT_EQ(i->role(), QAccessible::ProgressBar) << c.gauge;
+        EXPECT_EQ(i->text(QAccessible::Name), c.name);
+        EXPECT_EQ(i->text(QAccessible::Value), c.shown) << c.gauge;
+        ASSERT_NE(i->valueInterface(), nullptr) << c.gauge;
+        EXPECT_EQ(i->valueInterface()->currentValue().toInt(), c.value) << c.gauge;
+        EXPECT_EQ(i->valueInterface()->maximumValue().toInt(), 10) << c.gauge;
+        EXPECT_EQ(i->valueInterface()->minimumValue().toInt(), 0) << c.gauge;
+    }
+}
+
+// The black panel is a named group, not a nameless top-level frame; each
+// value is labelled by its caption and reads empty while it shows the
+// dotted line.
+TEST_F(Accessibility, StatusPanelIsANamedGroupOfLabelledValues)
+{
+    QAccessibleInterface* panel = accessible(ui("statusPanel"));
+    EXPECT_EQ(panel->role(), QAccessible::Grouping);
+    EXPECT_EQ(panel->text(QAccessible::Name), "Status panel");
+
+    struct Case {
+        const char* label;
+        const char* caption;
+        std::function<void(const QString&)> show;
+    };
+    const Case cases[] = {
+        {"statusLabel", "Submisstion Status:", [this](const QString& t) { emit run().statusChanged(t); }},
+        {"submittingSiteLabel", "Submitting Site:", [this](const QString& t) { emit run().submittingSiteChanged(t); }},
+        {"currentEngineLabel", "Current Engine:", [this](const QString& t) { emit run().currentEngineChanged(t); }},
+    };
+    const QString dots(50, u'.');
+    for (const Case& c : cases) {
+        auto* label = ui<QLabel>(c.label);
+        QAccessibleInterface* i = accessible(label);
+        ASSERT_EQ(label->text(), dots) << c.label;
+        EXPECT_EQ(i->text(QAccessible::Name), QString(c.caption).chopped(1));
+        EXPECT_EQ(i->text(QAccessible::Value), QString()) << c.label;
+        const auto labelledBy = i->relations(QAccessible::Label);
+        ASSERT_EQ(labelledBy.size(), 1) << c.label;
+        EXPECT_EQ(static_cast<QLabel*>(labelledBy.first().first->object())->text(), c.caption);
+        c.show(QStringLiteral("Yahoo"));
+        EXPECT_EQ(i->text(QAccessible::Value), "Yahoo") << c.label;
+        EXPECT_EQ(i->text(QAccessible::Name), QString(c.caption).chopped(1));
+        c.show(dots);
+        EXPECT_EQ(i->text(QAccessible::Value), QString()) << c.label;
+    }
+    for (const char* dotted : {"successDots", "failureDots"})
+        EXPECT_EQ(accessible(ui(dotted))->text(QAccessible::Value), QString()) << dotted;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +19,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -353,6 +355,65 @@ TEST_F(MainWindow, PickOnlyBoxesSwallowTypingButTakeTheirChoices)
     QTest::keyClick(typed, Qt::Key_Home);
     QTest::keyClick(typed, Qt::Key_Delete);
     EXPECT_EQ(scheme->currentText(), "ttp://");
+}
+
+// The category box picks its entry by the first letters typed in quick
+// succession, closed or open; a letter that starts no entry is dropped.
+TEST_F(MainWindow, CategoryBoxPicksByTheFirstLettersTyped)
+{
+    writeCatalogue({"Arts", "Business", "Business and Economy", "Computers", "Computers and Internet", "Education"});
+    ::MainWindow& w = open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* box = ui<QComboBox>("categoryBox");
+    box->setFocus();
+    QApplication::processEvents();
+    QWidget* typed = QApplication::focusWidget();
+    ASSERT_TRUE(typed == box || typed == box->lineEdit());
+    const int interval = QApplication::keyboardInputInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    // A key after a pause longer than the interval starts a new search; keys
+    // within it add to the search (the intervals set here make them so,
+    // however fast or slow the machine).
+    auto typeAfterPause = [](QWidget* to, const QString& text) {
+        QApplication::setKeyboardInputInterval(1);
+        QElapsedTimer pause;
+        pause.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pause.elapsed() > 2; }, 1000));
+        QTest::keyClick(to, text.at(0).toLatin1());
+        QApplication::setKeyboardInputInterval(60000);
+        QTest::keyClicks(to, text.mid(1));
+    };
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case closed[] = {
+        {"b", "Business"},           // the first entry, though none was shown
+        {"computers a", "Computers and Internet"},
+        {"business a", "Business and Economy"},
+        {"ex", "Education"},            // "x" starts nothing after "e": dropped
+        {"z", "Education"},
+        {"A", "Arts"},
+    };
+    for (const Case& c : closed) {
+        typeAfterPause(typed, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->currentText(), c.shown) << c.typed;
+        EXPECT_EQ(site().record().category, c.shown) << c.typed;
+    }
+    QTest::keyClick(typed, Qt::Key_Backspace);
+    EXPECT_EQ(box->currentText(), "Arts");
+
+    box->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box->view()->window()));
+    QWidget* list = QApplication::focusWidget();
+    typeAfterPause(list, QStringLiteral("comp"));
+    EXPECT_EQ(box->view()->currentIndex().data().toString(), "Computers");
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(box->view()->isVisible());
+    EXPECT_EQ(box->currentText(), "Computers");
+    EXPECT_EQ(site().record().category, "Computers");
 }
 
 TEST_F(MainWindow, AddressIsRecomputedOnlyAtItsMoments)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "gui/ErrorLogWindow.h"
+#include "gui/ImportWindow.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/dialogs/AboutDialog.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
@@ -143,6 +146,116 @@ TEST_F(WindowDetails, ErrorLogViewerUsesAFixedPitchFont)
                                    << fixed.toString().toStdString();
     EXPECT_EQ(list->font().families(), fixed.families());
     EXPECT_EQ(list->font().styleHint(), fixed.styleHint());
+}
+
+// Escape closes the modeless windows as it closes a dialog, wherever the
+// focus is in them.
+TEST_F(WindowDetails, EscapeClosesTheModelessWindows)
+{
+    const Workspace& ws = window->workspace();
+    ErrorLogWindow log(window.get());
+    ResponseTraceWindow trace(window.get());
+    ImportWindow import(ws, site(), sites(), engines(), run(), window.get());
+    for (QWidget* w : {static_cast<QWidget*>(&log), static_cast<QWidget*>(&trace), static_cast<QWidget*>(&import)}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_EQ(focused->window(), w);
+        QTest::keyClick(focused, Qt::Key_A);
+        EXPECT_TRUE(w->isVisible()) << "another key closes nothing";
+        QTest::keyClick(focused, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible()) << "focus on " << focused->objectName().toStdString();
+    }
+    EXPECT_TRUE(window->isVisible());
+}
+
+// A focused list shows that it has the focus, also when it is empty and so
+// has no entry to put the mark on. Every list of the program's windows.
+TEST_F(WindowDetails, FocusedEmptyListsShowTheFocus)
+{
+    const Workspace& ws = window->workspace();
+    ErrorLogWindow log(window.get());
+    ImportWindow import(ws, site(), sites(), engines(), run(), window.get());
+    auto* tabs = ui<QTabWidget>("tabs");
+    int lists = 0;
+    for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&log), static_cast<QWidget*>(&import)}) {
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        for (QListWidget* list : w->findChildren<QListWidget*>()) {
+            for (int i = 0; i < tabs->count() && w == window.get(); ++i)
+                if (tabs->widget(i)->isAncestorOf(list))
+                    tabs->setCurrentIndex(i);
+            if (list->count() > 0 || !list->isVisible())
+                continue;
+            ++lists;
+            SCOPED_TRACE(list->objectName().toStdString());
+            list->clearFocus();
+            const QImage unfocused = list->viewport()->grab().toImage();
+            list->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(list->hasFocus());
+            EXPECT_NE(list->viewport()->grab().toImage(), unfocused);
+        }
+    }
+    EXPECT_GE(lists, 7); // the Submit tab's four, Engines to Submit, the log's and the batch folder's
+}
+
+// On a screen whose free area is smaller than the window, the window fits
+// into it and its tabs scroll, so the menu and every control stay within
+// reach; where the window fits, nothing changes.
+TEST_F(WindowDetails, WindowFitsASmallScreenAndItsTabsScroll)
+{
+    const QSize full = window->size();
+    auto* tabs = ui<QTabWidget>("tabs");
+    const QSize fullTabs = tabs->size();
+    auto scroller = [&] { return window->findChild<QScrollArea*>("tabsScroller"); };
+    ASSERT_EQ(scroller(), nullptr);
+
+    window->fitInto(QRect(QPoint(0, 0), full * 2));
+    EXPECT_EQ(window->size(), full);
+    EXPECT_EQ(scroller(), nullptr);
+
+    struct Case {
+        QRect available;
+        bool across, down; // scroll bars expected
+    };
+    const Case cases[] = {
+        {QRect(10, 20, full.width() - 100, full.height() - 100), true, true},
+        {QRect(0, 0, full.width() * 2, full.height() - 100), false, true},
+        {QRect(0, 0, full.width() - 100, full.height() * 2), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available.width());
+        window->fitInto(c.available);
+        QScrollArea* area = scroller();
+        ASSERT_NE(area, nullptr);
+        // The window system takes the new size in its own time.
+        const bool laidOut = QTest::qWaitFor([&] {
+            return window->size() == window->minimumSize() && area->horizontalScrollBar()->isVisible() == c.across
+                && area->verticalScrollBar()->isVisible() == c.down;
+        }, 5000);
+        EXPECT_TRUE(laidOut) << "scroll bars across " << area->horizontalScrollBar()->isVisible() << ", down "
+                             << area->verticalScrollBar()->isVisible();
+        EXPECT_TRUE(c.available.contains(window->frameGeometry())) << window->frameGeometry().width();
+        EXPECT_EQ(area->widget(), tabs);
+        EXPECT_EQ(tabs->size().expandedTo(fullTabs), tabs->size()); // not squeezed
+        EXPECT_TRUE(window->rect().contains(window->menuWidget()->geometry()));
+
+        // The last control of the Options tab can be scrolled into sight.
+        tabs->setCurrentWidget(ui("optionsPage"));
+        auto* farthest = ui("viewErrorLogButton");
+        area->ensureWidgetVisible(farthest);
+        const QRect seen(farthest->mapTo(area->viewport(), QPoint(0, 0)), farthest->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(seen));
+    }
+
+    window->fitInto(QRect(QPoint(0, 0), full * 2));
+    EXPECT_EQ(window->size(), full);
+    EXPECT_EQ(scroller(), nullptr);
+    EXPECT_EQ(window->centralWidget(), tabs);
 }
 
 } // namespace

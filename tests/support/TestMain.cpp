@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +13,17 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settingsDir;
+    // The offscreen screen is 800 pixels square unless told otherwise, too
+    // narrow for the main window, which would then scroll in every test; a
+    // program that wants another screen says so itself.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = settingsDir.filePath(QStringLiteral("screen.json"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"screens": [{"name": "Test", "x": 0, "y": 0, "width": 1920, "height": 1200}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toUtf8());
+    }
     qputenv("XDG_CONFIG_HOME", settingsDir.path().toUtf8());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());

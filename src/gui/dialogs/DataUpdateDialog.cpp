@@ -51,6 +51,7 @@ DataUpdateDialog::DataUpdateDialog(const QString& baseDir, const ProxyValues& pr
     // The log is saved as update.log; the dialog keeps it out of sight.
     m_logList = named(new QListWidget(this), "updateLogList", QStringLiteral("Update log"));
     m_logList->hide();
+    FormHelpers::markFocusAlways(m_logList);
 
     setFixedSize(sizeHint());
 

@@ -219,6 +219,7 @@ QWidget* RankingPage::buildEngineRow(RankEngine engine)
     row.lamp->setObjectName(rowObjectName(engine, "Lamp"));
     row.lamp->setAccessibleName(name + QStringLiteral(" lamp"));
     row.lamp->setColor(colorOf(RankingTexts::LampLit));
+    row.lamp->setMeaning(QStringLiteral("checking"));
     HelpTopics::set(row.lamp, Topic);
 
     layout->addWidget(row.position);

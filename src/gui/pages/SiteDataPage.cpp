@@ -83,7 +83,7 @@ void SiteDataPage::build()
     grid->addWidget(labelFor(QStringLiteral("Description:"), m_descriptionEdit, this), 2, 0, Qt::AlignTop);
     grid->addWidget(m_descriptionEdit, 2, 1, 1, 5);
 
-    m_categoryBox = FormHelpers::makePickOnly(named(new QComboBox(this), "categoryBox"));
+    m_categoryBox = FormHelpers::makePickOnly(named(new QComboBox(this), "categoryBox"), FormHelpers::TypeAhead::On);
     setHint(m_categoryBox, QStringLiteral("Select the most appropriate category for this site."));
     m_categoryBox->setMaxVisibleItems(20);
     HelpTopics::set(m_categoryBox, 1004);

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 BlinkLabel::BlinkLabel(QWidget* parent)
-    : QLabel(parent)
+    : ValueLabel(parent)
 {
     m_timer.setInterval(300);
     connect(&m_timer, &QTimer::timeout, this, [this] {

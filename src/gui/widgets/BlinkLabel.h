@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QLabel>
+#include "gui/widgets/ValueLabel.h"
+
 #include <QTimer>
 
 // A label whose text can blink: while blinking, the text disappears and
 // reappears every 300 ms. text() always gives the real text.
-class BlinkLabel : public QLabel {
+class BlinkLabel : public ValueLabel {
     Q_OBJECT
 public:
     explicit BlinkLabel(QWidget* parent = nullptr);

@@ -1,24 +1,37 @@
 #include "gui/widgets/BlockGauge.h"
 
+#include "gui/Accessibility.h"
+
+#include <QAccessible>
 #include <QPainter>
 #include <algorithm>
 
 BlockGauge::BlockGauge(QWidget* parent)
     : QWidget(parent)
 {
+    Accessibility::install(); // a progress bar, not a filler
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void BlockGauge::setValue(int v)
 {
+    if (v == m_value)
+        return;
     m_value = v;
     update();
+    QAccessibleValueChangeEvent event(this, v);
+    QAccessible::updateAccessibility(&event);
 }
 
 void BlockGauge::setMaximum(int m)
 {
     m_maximum = m;
     update();
+}
+
+int BlockGauge::percent() const
+{
+    return m_maximum <= 0 ? 0 : int((qint64(std::clamp(m_value, 0, m_maximum)) * 100 + m_maximum / 2) / m_maximum);
 }
 
 void BlockGauge::setBlockColor(const QColor& c)

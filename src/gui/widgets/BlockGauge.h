@@ -15,6 +15,8 @@ public:
     void setValue(int v);
     void setMaximum(int m);
     void setBlockColor(const QColor& c);
+    // The share shown, in whole percent.
+    int percent() const;
     // Blocks lit of the given total.
     int litBlocks(int total) const;
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
+class QAbstractItemView;
 class QComboBox;
 class QLineEdit;
 
@@ -34,10 +36,22 @@ void nameBy(QLabel* caption, QWidget* control);
 // Widens the edit, if need be, until `text` shows whole in it.
 void makeRoomFor(QLineEdit* edit, const QString& text);
 
+enum class TypeAhead { Off, On };
+
 // An editable combo box whose text changes only by picking a choice: a typed
 // character (Backspace too) is dropped; keys that type nothing, Delete, Tab
-// and the context menu still work.
-QComboBox* makePickOnly(QComboBox* box);
+// and the context menu still work. With type-ahead, the first letters of a
+// choice typed in quick succession pick it, the list closed or open.
+QComboBox* makePickOnly(QComboBox* box, TypeAhead typeAhead = TypeAhead::Off);
+
+// Escape in a window of ours that is no dialog presses its Close button, as
+// Escape closes a dialog. A control that takes Escape itself keeps it.
+void closeOnEscape(QWidget* window, QAbstractButton* closeButton);
+
+// A list marks the entry it is on when it has the focus; with no such entry
+// (an empty list) it marks its whole area instead, so the focus is never
+// out of sight.
+void markFocusAlways(QAbstractItemView* list);
 
 // Runs handler whenever the focus moves into page (or a control inside it)
 // from another control of the same window; coming back from a dialog or

@@ -1,10 +1,14 @@
 #include "gui/widgets/LampWidget.h"
 
+#include "gui/Accessibility.h"
+
+#include <QAccessible>
 #include <QPainter>
 
 LampWidget::LampWidget(QWidget* parent)
     : QWidget(parent)
 {
+    Accessibility::install(); // a lamp that tells its state, not a filler
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_phaseOn = !m_phaseOn;
@@ -30,6 +34,7 @@ void LampWidget::setColor(const QColor& c)
 
 void LampWidget::setLit(bool lit)
 {
+    const QString before = state();
     m_lit = lit;
     m_phaseOn = true;
     if (m_lit && m_blinking)
@@ -37,12 +42,34 @@ void LampWidget::setLit(bool lit)
     else
         m_timer.stop();
     update();
+    tellStateIfChanged(before);
 }
 
 void LampWidget::setBlinking(bool blinking)
 {
     m_blinking = blinking;
     setLit(m_lit);
+}
+
+QString LampWidget::state() const
+{
+    return m_lit ? m_meaning : QStringLiteral("off");
+}
+
+void LampWidget::setMeaning(const QString& meaning)
+{
+    const QString before = state();
+    m_meaning = meaning;
+    tellStateIfChanged(before);
+}
+
+void LampWidget::tellStateIfChanged(const QString& before)
+{
+    const QString now = state();
+    if (now == before)
+        return;
+    QAccessibleValueChangeEvent event(this, now);
+    QAccessible::updateAccessibility(&event);
 }
 
 void LampWidget::paintEvent(QPaintEvent*)

@@ -6,6 +6,8 @@
 
 // A round signal lamp. Lit, it shows its colour; blinking, it alternates
 // between its colour and dark every second; switched off it is dark green.
+// For those who cannot see it, it tells its state in words: "off", or while
+// lit what its owner says the light means ("sending", "checking").
 class LampWidget : public QWidget {
     Q_OBJECT
 public:
@@ -21,15 +23,22 @@ public:
     void setLit(bool lit);
     void setBlinking(bool blinking);
 
+    QString state() const;
+    // The word for the light while lit.
+    void setMeaning(const QString& meaning);
+
     QSize sizeHint() const override { return {17, 17}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void tellStateIfChanged(const QString& before);
+
     QColor m_color = Qt::green;
     bool m_lit = false;
     bool m_blinking = false;
     bool m_phaseOn = true;
+    QString m_meaning = QStringLiteral("lit");
     QTimer m_timer;
 };

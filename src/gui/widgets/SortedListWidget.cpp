@@ -1,5 +1,7 @@
 #include "gui/widgets/SortedListWidget.h"
 
+#include "gui/widgets/FormHelpers.h"
+
 #include <QEvent>
 #include <QStyledItemDelegate>
 
@@ -95,6 +97,7 @@ SortedListWidget::SortedListWidget(QWidget* parent)
     , m_sizes(new SizeCache(this))
 {
     setItemDelegate(m_sizes);
+    FormHelpers::markFocusAlways(this);
 }
 
 void SortedListWidget::changeEvent(QEvent* event)
