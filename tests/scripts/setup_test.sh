@@ -17,11 +17,10 @@ looked_for=(apt apt-get dpkg dpkg-query sudo pkg-config cmake ctest g++ c++ make
 system="$scratch/system"
 mkdir -p "$system"
 for folder in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
-  for tool in "$folder"/*; do
-    name="$(basename "$tool")"
-    [[ " ${looked_for[*]} " == *" $name "* ]] && continue
-    [ -e "$system/$name" ] || ln -s "$tool" "$system/$name"
-  done
+  cp -sn "$folder"/* "$system"/ 2>/dev/null
+done
+for name in "${looked_for[@]}"; do
+  rm -f "$system/$name"
 done
 
 # The stand-ins record how they were called. FAKE_MISSING names what a run's
