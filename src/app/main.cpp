@@ -1,10 +1,16 @@
 #include "core/io/MorvexError.h"
 #include "gui/MainWindow.h"
+#include "gui/Pictures.h"
 #include "gui/SplashScreen.h"
+#include "gui/TerminationSignals.h"
 #include "gui/UiServices.h"
 
 #include <QApplication>
 #include <QScreen>
+
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 namespace {
 // Last line of defence: an exception that escapes a handler is shown in the
@@ -24,13 +30,46 @@ public:
         return false;
     }
 };
+
+// Morvex takes no arguments; --help and --version answer on the terminal,
+// before anything needs a display. Gives the exit code when it answered.
+std::optional<int> answerArguments(int argc, char** argv)
+{
+    if (argc < 2)
+        return std::nullopt;
+    const std::string_view argument = argv[1];
+    if (argc == 2 && argument == "--version") {
+        std::printf("Morvex %s\n", MORVEX_VERSION);
+        return 0;
+    }
+    if (argc == 2 && argument == "--help") {
+        std::printf("Usage: morvex [--help | --version]\n"
+                    "Morvex promotes web sites: it submits them to search engines and directories\n"
+                    "and checks where they rank. Its working folder is the folder current when it\n"
+                    "starts: it reads its data from data/ there and keeps sites/, reports/, batch/\n"
+                    "and error.log beside it.\n"
+                    "\n"
+                    "  --help     show this text and exit\n"
+                    "  --version  show the version and exit\n");
+        return 0;
+    }
+    std::fprintf(stderr, "Usage: morvex [--help | --version]\n");
+    return 2;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const auto exitCode = answerArguments(argc, argv))
+        return *exitCode;
+
     MorvexApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(productIcon());
+    // Lets a Wayland desktop find the installed entry, and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("morvex"));
+    TerminationSignals termination;
 
     auto* splash = new SplashScreen;
     splash->show();
@@ -38,9 +77,14 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     MainWindow window;
-    while (splash->isActive())
+    while (splash->isActive() && !termination.wasReceived())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     delete splash;
+
+    // Asked to end while starting: end as File > Exit would.
+    if (termination.wasReceived() && window.close())
+        return 0;
+    termination.closeOnSignal(&window);
 
     if (QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());

@@ -35,3 +35,13 @@ QPixmap productPicture(const QSize& size, qreal pixelRatio)
         QStringLiteral("web site promotion by Brennmoor"));
     return pm;
 }
+
+QIcon productIcon()
+{
+    // The resource lives in this static library: make sure it is linked in.
+    Q_INIT_RESOURCE(icons);
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/morvex-%1.png").arg(size), QSize(size, size));
+    return icon;
+}

@@ -1,40 +1,38 @@
 #!/usr/bin/env bash
-# Runs `scripts/morvex.sh run` as a new user would, in a temporary HOME, with
-# stand-ins for the package query, cmake, xvfb-run and the program itself, and
-# checks what the set-up leaves behind and prints.
+# Runs `scripts/morvex.sh` as a new user would, in a temporary HOME, with
+# stand-ins for the build tools, the libraries' queries, apt, sudo, xvfb-run
+# and the program itself, and checks what the set-up leaves behind, calls and
+# prints. Each run sees only the system's own small tools and the stand-ins
+# it is given, so a system without apt, or one that lacks a library, is
+# played out whatever this machine has.
 #   tests/scripts/setup_test.sh <source folder>
 set -uo pipefail
 
 source_dir="$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-passed=0
-failed=0
+source "$source_dir/tests/scripts/checks.sh"
 
-check() { # description, command...
-  local what="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $what" >&2
-  fi
-}
+# The system's tools, less those the set-up looks for.
+looked_for=(apt apt-get dpkg dpkg-query sudo pkg-config cmake ctest g++ c++ make xvfb-run xauth python3
+            desktop-file-validate id)
+system="$scratch/system"
+mkdir -p "$system"
+for folder in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
+  cp -sn "$folder"/* "$system"/ 2>/dev/null
+done
+for name in "${looked_for[@]}"; do
+  rm -f "$system/$name"
+done
 
-# The stand-ins record how they were called.
-bin="$scratch/bin"
+# The stand-ins record how they were called. FAKE_MISSING names what a run's
+# system lacks: commands, pkg-config modules and Python modules alike.
+tools="$scratch/tools"
 build="$scratch/build"
 calls="$scratch/calls"
-mkdir -p "$bin" "$build"
-cat >"$bin/dpkg-query" <<'EOF'
+mkdir -p "$tools" "$build"
+cat >"$tools/cmake" <<'STANDIN'
 #!/usr/bin/env bash
-printf 'install ok installed'
-EOF
-cat >"$bin/cmake" <<'EOF'
-#!/usr/bin/env bash
+echo "cmake $*" >>"$CALLS"
 if [ "$1" = "--build" ]; then
-  echo "cmake $*" >>"$CALLS"
   for i in $(seq 1 48); do echo "[ $i%] Building CXX object noise$i.o"; done
   if [ -n "${FAKE_BUILD_ERROR:-}" ]; then
     echo "$FAKE_BUILD_ERROR" >&2
@@ -44,28 +42,70 @@ if [ "$1" = "--build" ]; then
   chmod +x "$MORVEX_BUILD_DIR/morvex"
 fi
 exit 0
-EOF
-cat >"$bin/xvfb-run" <<'EOF'
+STANDIN
+cat >"$tools/xvfb-run" <<'STANDIN'
 #!/usr/bin/env bash
 echo "xvfb-run $*" >>"$CALLS"
 shift
 exec "$@"
-EOF
-chmod +x "$bin"/*
+STANDIN
+cat >"$tools/pkg-config" <<'STANDIN'
+#!/usr/bin/env bash
+[ "$1" = "--exists" ] || exit 1
+shift
+for module in "$@"; do
+  [[ " ${FAKE_MISSING:-} " == *" $module "* ]] && exit 1
+done
+exit 0
+STANDIN
+cat >"$tools/python3" <<'STANDIN'
+#!/usr/bin/env bash
+module="${2#import }"
+[[ " ${FAKE_MISSING:-} " == *" $module "* ]] && exit 1
+exit 0
+STANDIN
+cat >"$tools/id" <<'STANDIN'
+#!/usr/bin/env bash
+echo "${FAKE_UID:-0}"
+STANDIN
+cat >"$tools/sudo" <<'STANDIN'
+#!/usr/bin/env bash
+echo "sudo $*" >>"$CALLS"
+echo "(sudo was called)"
+exec "$@"
+STANDIN
+for recorder in apt-get ctest; do
+  printf '#!/usr/bin/env bash\necho "%s $*" >>"$CALLS"\n' "$recorder" >"$tools/$recorder"
+done
+for present in g++ make xauth desktop-file-validate; do
+  printf '#!/usr/bin/env bash\nexit 0\n' >"$tools/$present"
+done
+chmod +x "$tools"/*
 
 # The heading line the program itself writes when it clears the log.
 heading="$(sed -n 's/.*Heading = QStringLiteral("\(.*\)");.*/\1/p' "$source_dir/src/core/submission/ErrorLog.h")"
 check "the error log's heading is found in the program" test -n "$heading"
 
-run_setup() { # output file, extra env...
-  local out="$1"
-  shift
+setup() { # command (run, test), output file, environment assignments...
+  local command="$1" out="$2"
+  shift 2
   : >"$calls"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u MORVEX_HOME HOME="$scratch/home" PATH="$bin:$PATH" \
-    MORVEX_BUILD_DIR="$build" CALLS="$calls" "$@" bash "$source_dir/scripts/morvex.sh" run >"$out" 2>&1
+  local missing="" assignment
+  for assignment in "$@"; do
+    [[ "$assignment" == FAKE_MISSING=* ]] && missing="${assignment#FAKE_MISSING=}"
+  done
+  local path="$scratch/path"
+  rm -rf "$path"
+  mkdir -p "$path"
+  for tool in "$tools"/*; do
+    [[ " $missing " == *" $(basename "$tool") "* ]] || ln -s "$tool" "$path/"
+  done
+  env -i HOME="$scratch/home" PATH="$path:$system" MORVEX_BUILD_DIR="$build" CALLS="$calls" "$@" \
+    bash "$source_dir/scripts/morvex.sh" "$command" >"$out" 2>&1
 }
+run_setup() { setup run "$@"; }
 
-# A first run without a display.
+# A first run without a display, everything already there.
 mkdir -p "$scratch/home"
 run_setup "$scratch/first.out"
 check "the first run succeeds" test $? -eq 0
@@ -75,7 +115,9 @@ check "the working folder has its other folders" test -d "$work/sites" -a -d "$w
 check "a fresh set-up has an error log" test -f "$work/error.log"
 check "the error log holds just its heading and a CR LF" \
   cmp -s "$work/error.log" <(printf '%s\r\n' "$heading")
+check "with everything there nothing is installed" bash -c "! grep -q apt-get '$calls'"
 check "only the program is built" grep -q -- "--build $build .*--target morvex" "$calls"
+check "the program is built without the tests" grep -q -- "-DMORVEX_TESTS=OFF" "$calls"
 check "the build is quiet" bash -c "! grep -q 'Building CXX object' '$scratch/first.out'"
 check "without a display one line says so and how to stop" \
   test "$(grep -c 'No display found: Morvex is running on a virtual display.*Ctrl+C' "$scratch/first.out")" -eq 1
@@ -94,10 +136,58 @@ check "with a display nothing is said" test ! -s "$scratch/second.out"
 check "with a display Morvex runs in the working folder" grep -qx "morvex ran in $work" "$calls"
 
 # A failed build shows its errors and starts nothing.
-run_setup "$scratch/broken.out" FAKE_BUILD_ERROR="main.cpp:1: error: boom"
+run_setup "$scratch/broken.out" DISPLAY=:42 FAKE_BUILD_ERROR="main.cpp:1: error: boom"
 check "a failed build fails the run" test $? -ne 0
 check "a failed build shows its errors" grep -q "main.cpp:1: error: boom" "$scratch/broken.out"
 check "a failed build starts nothing" bash -c "! grep -q 'morvex ran' '$calls'"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+# What is installed, and how, per command and system. Each case: the
+# command, the system's user id, what it lacks, and the packages apt must be
+# asked for ("-" when apt must not be called at all).
+installs=(
+  "run|0|libzip Qt6Multimedia gtest aiosmtpd|qt6-multimedia-dev libzip-dev"
+  "run|0|g++ xauth|g++ xauth"
+  "run|0|gtest gmock aiosmtpd desktop-file-validate|-"
+  "test|0|gtest aiosmtpd desktop-file-validate|libgtest-dev libgmock-dev python3-aiosmtpd desktop-file-utils"
+  "test|0|libcurl Qt6Test|libcurl4-openssl-dev qt6-base-dev"
+  "run|1000|libzip|libzip-dev"
+)
+for case in "${installs[@]}"; do
+  IFS='|' read -r command uid missing packages <<<"$case"
+  setup "$command" "$scratch/install.out" FAKE_UID="$uid" FAKE_MISSING="$missing"
+  check "$command lacking [$missing] succeeds" test $? -eq 0
+  if [ "$packages" = "-" ]; then
+    check "$command lacking [$missing] installs nothing" bash -c "! grep -q apt-get '$calls'"
+  else
+    check "$command lacking [$missing] installs exactly what it lacks" \
+      test "$(grep '^apt-get install' "$calls" | sed 's/.*apt-get install -y -qq //')" = "$packages"
+    check "$command lacking [$missing] updates the package lists first" \
+      test "$(grep -o '^apt-get [a-z]*' "$calls" | tr '\n' ' ')" = "apt-get update apt-get install "
+  fi
+  if [ "$uid" = 0 ]; then
+    check "$command as root calls no sudo" bash -c "! grep -q '^sudo' '$calls'"
+  else
+    check "$command as a user installs through sudo" grep -q "^sudo env DEBIAN_FRONTEND=noninteractive apt-get install" "$calls"
+    check "$command as a user says so before sudo is called" \
+      test "$(grep -n -e 'with sudo' -e '(sudo was called)' "$scratch/install.out" | head -n 1 | grep -c 'with sudo')" -eq 1
+  fi
+  [ "$command" = test ] && check "test lacking [$missing] runs the tests" grep -q "^ctest" "$calls"
+done
+
+# A system without apt (nor dpkg, nor sudo) that lacks something: one line
+# says what, and nothing is built or started.
+for command in run test; do
+  setup "$command" "$scratch/noapt.out" DISPLAY=:42 FAKE_MISSING="apt-get sudo Qt6Multimedia libzip"
+  check "$command without apt fails" test $? -eq 1
+  check "$command without apt says in one line what to install" \
+    test "$(wc -l <"$scratch/noapt.out")" -eq 1 -a "$(grep -c 'Qt 6 Multimedia, libzip.*install' "$scratch/noapt.out")" -eq 1
+  check "$command without apt builds nothing" bash -c "! grep -q 'cmake --build' '$calls'"
+done
+setup run "$scratch/noapt.out" DISPLAY=:42 FAKE_MISSING="apt-get sudo"
+check "without apt, with everything there, run builds and starts Morvex" grep -qx "morvex ran in $work" "$calls"
+setup run "$scratch/nosudo.out" DISPLAY=:42 FAKE_UID=1000 FAKE_MISSING="sudo libzip"
+check "a user without sudo is told in one line what root must install" \
+  test "$(wc -l <"$scratch/nosudo.out")" -eq 1 -a "$(grep -c 'as root, run apt-get install libzip-dev' "$scratch/nosudo.out")" -eq 1
+check "a user without sudo gets nothing built" bash -c "! grep -q 'cmake --build' '$calls'"
+
+finish
