@@ -301,11 +301,14 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
     };
     const Step steps[] = {
         {[] {}, "off"},
-        {[&] { emit run().lampChanged(SubmissionRun::Lamp::Sending); }, "sending"},
+        {[&] { emit run().requestStateChanged(SubmissionRun::RequestState::Sending);
+             panel->showNow(); }, "sending"},
         {[&] { panel->showPaused(); }, "paused"},
         {[&] { panel->showResumed(); }, "sending"},
-        {[&] { emit run().lampChanged(SubmissionRun::Lamp::Failed); }, "failed"},
-        {[&] { emit run().lampChanged(SubmissionRun::Lamp::Off); }, "off"},
+        {[&] { emit run().requestStateChanged(SubmissionRun::RequestState::Failed);
+             panel->showNow(); }, "failed"},
+        {[&] { emit run().requestStateChanged(SubmissionRun::RequestState::None);
+             panel->showNow(); }, "off"},
     };
     for (const Step& step : steps) {
         step.act();
@@ -343,6 +346,7 @@ TEST_F(Accessibility, GaugesAreNamedProgressBars)
     };
     const Case cases[] = {{"doneGauge", "Engines Completed", 3, "30%"}, {"leftGauge", "Engines Remaining", 7, "70%"}};
     emit run().gaugesChanged(3, 7, 10);
+    ui<StatusPanel>("statusPanel")->showNow(); // the run's figures reach the panel once a frame
     for (const Case& c : cases) {
         QAccessibleInterface* i = accessible(ui(c.gauge));
         EXPECT_EQ(i->role(), QAccessible::ProgressBar) << c.gauge;
@@ -370,9 +374,18 @@ TEST_F(Accessibility, StatusPanelIsANamedGroupOfLabelledValues)
         std::function<void(const QString&)> show;
     };
     const Case cases[] = {
-        {"statusLabel", "Submisstion Status:", [this](const QString& t) { emit run().statusChanged(t); }},
-        {"submittingSiteLabel", "Submitting Site:", [this](const QString& t) { emit run().submittingSiteChanged(t); }},
-        {"currentEngineLabel", "Current Engine:", [this](const QString& t) { emit run().currentEngineChanged(t); }},
+        {"statusLabel", "Submisstion Status:", [this](const QString& t) {
+             emit run().statusChanged(t);
+             ui<StatusPanel>("statusPanel")->showNow();
+         }},
+        {"submittingSiteLabel", "Submitting Site:", [this](const QString& t) {
+             emit run().submittingSiteChanged(t);
+             ui<StatusPanel>("statusPanel")->showNow();
+         }},
+        {"currentEngineLabel", "Current Engine:", [this](const QString& t) {
+             emit run().currentEngineChanged(t);
+             ui<StatusPanel>("statusPanel")->showNow();
+         }},
     };
     const QString dots(50, u'.');
     for (const Case& c : cases) {
