@@ -549,6 +549,32 @@ TEST_F(Reports, CloseWorksWhileTheServerHoldsTheAnswerToTheMailsText)
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
 }
 
+TEST_F(Reports, PauseWorksDuringAnAutomaticMailWhoseServerHoldsTheAnswerToTheText)
+{
+    SmtpTestServer slow(SmtpTestServer::HoldEachReply);
+    text("smtpServerEdit", slow.server());
+    tick("autoMailBox");
+    bool pausedDuringTheWait = false;
+    services.dialogHandlers.push_back([&](QDialog* d) {
+        pausedDuringTheWait = true;
+        find<QPushButton>(d, "resumeButton")->click();
+        return d->result();
+    });
+    HeldReplyReleaser releaser(slow, "250 Message accepted");
+    releaser.whileKept = [&] {
+        if (releaser.ticksWhileKept == 3)
+            button("pauseButton")->click();
+        if (pausedDuringTheWait)
+            releaser.keep.clear(); // now let it go
+    };
+    runOver({"http://www.shop.example"});
+    EXPECT_TRUE(pausedDuringTheWait);
+    EXPECT_EQ(services.dialogTitles, QStringList{"Morvex Paused"});
+    const std::optional<ReceivedMail> mail = slow.nextMail();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->recipients, QStringList{"owner@shop.example"});
+}
+
 TEST_F(Reports, RankingReportMailsTheRankingBody)
 {
     Clock::setSource([] { return QDateTime(QDate(2025, 6, 2), QTime(11, 30, 5)); });

@@ -58,8 +58,10 @@ public:
     // when a mail is already being sent by this client (nothing is emitted
     // then).
     void send(const MailMessage& message);
-    // Ends the running send as soon as control returns to it, which then
-    // fails with "Interrupted"; with no send running it does nothing.
+    // Ends the running send as soon as control returns to it, cutting the
+    // connection: it fails with "Interrupted", or, once the mail has been
+    // accepted, ends without waiting for the goodbye. With no send running it
+    // does nothing.
     void abort();
     bool isBusy() const { return m_running != nullptr; }
 
