@@ -510,6 +510,71 @@ TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
 }
 
+TEST_F(Reports, CloseWorksWhileTheServerHoldsTheAnswerToTheMailsText)
+{
+    // The server holds every answer; the dialog's Close is pressed while the
+    // answer to the end of the text is awaited, a wait libcurl would spend
+    // without returning to the window.
+    SmtpTestServer slow(SmtpTestServer::HoldEachReply);
+    text("smtpServerEdit", slow.server());
+    runOver({"http://www.shop.example"});
+    bool closePressed = false;
+    bool visibleAfterClose = false;
+    QStringList linesAfterClose{"unset"};
+    nextMailDialog([&](QDialog& d) {
+        edit(d, "recipientEdit")->setText("bob@garden.example");
+        HeldReplyReleaser releaser(slow, "250 Message accepted");
+        releaser.whileKept = [&] {
+            if (releaser.ticksWhileKept < 3)
+                return;
+            if (!closePressed) {
+                closePressed = true;
+                press(d, "closeButton");
+                linesAfterClose = body(d)->lines();
+                visibleAfterClose = d.isVisible();
+            }
+            releaser.keep.clear(); // now let it go
+        };
+        press(d, "sendButton");
+        EXPECT_EQ(status(d), "Connection Closed");
+        EXPECT_FALSE(d.isVisible());
+    });
+    button("mailReportButton")->click();
+    EXPECT_TRUE(closePressed);
+    EXPECT_EQ(linesAfterClose, QStringList());
+    EXPECT_TRUE(visibleAfterClose) << "the dialog waits for the send to end";
+    const std::optional<ReceivedMail> mail = slow.nextMail();
+    ASSERT_TRUE(mail);
+    EXPECT_TRUE(mail->body.startsWith("Dear webmaster,\n"));
+    EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
+}
+
+TEST_F(Reports, PauseWorksDuringAnAutomaticMailWhoseServerHoldsTheAnswerToTheText)
+{
+    SmtpTestServer slow(SmtpTestServer::HoldEachReply);
+    text("smtpServerEdit", slow.server());
+    tick("autoMailBox");
+    bool pausedDuringTheWait = false;
+    services.dialogHandlers.push_back([&](QDialog* d) {
+        pausedDuringTheWait = true;
+        find<QPushButton>(d, "resumeButton")->click();
+        return d->result();
+    });
+    HeldReplyReleaser releaser(slow, "250 Message accepted");
+    releaser.whileKept = [&] {
+        if (releaser.ticksWhileKept == 3)
+            button("pauseButton")->click();
+        if (pausedDuringTheWait)
+            releaser.keep.clear(); // now let it go
+    };
+    runOver({"http://www.shop.example"});
+    EXPECT_TRUE(pausedDuringTheWait);
+    EXPECT_EQ(services.dialogTitles, QStringList{"Morvex Paused"});
+    const std::optional<ReceivedMail> mail = slow.nextMail();
+    ASSERT_TRUE(mail);
+    EXPECT_EQ(mail->recipients, QStringList{"owner@shop.example"});
+}
+
 TEST_F(Reports, RankingReportMailsTheRankingBody)
 {
     Clock::setSource([] { return QDateTime(QDate(2025, 6, 2), QTime(11, 30, 5)); });

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
@@ -27,13 +29,20 @@ struct ReceivedMail {
 };
 
 // A real SMTP server on 127.0.0.1 for one test: Debian's aiosmtpd run by the
-// script beside this file. Addresses starting with "refused" are turned away.
+// script beside this file. Addresses starting with "refused" are turned away;
+// a recipient starting with "dropped" has the connection closed on it. A
+// server that holds its replies sends each only once the test releases it.
 class SmtpTestServer {
 public:
-    SmtpTestServer()
+    enum Replies { AnswerAtOnce, HoldEachReply };
+
+    explicit SmtpTestServer(Replies replies = AnswerAtOnce)
     {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments({QStringLiteral(MORVEX_SOURCE_DIR "/tests/support/smtp_test_server.py")});
+        QStringList arguments{QStringLiteral(MORVEX_SOURCE_DIR "/tests/support/smtp_test_server.py")};
+        if (replies == HoldEachReply)
+            arguments << QStringLiteral("--hold");
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(10000)) {
@@ -84,21 +93,95 @@ public:
     // Whether a mail arrives within the time given (one that does is consumed).
     bool receivesMail(int timeoutMs) { return nextRecord(timeoutMs).has_value(); }
 
+    // A server that holds its replies: the reply it holds now, if any has
+    // been announced, without waiting (one that is returned is consumed).
+    std::optional<QString> takeHeld()
+    {
+        readAvailable();
+        if (m_held.isEmpty())
+            return std::nullopt;
+        return m_held.takeFirst();
+    }
+    // Lets the oldest held reply go out.
+    void release() { m_process.write("release\n"); }
+
 private:
+    // Held replies are kept aside, so that mails and the port are read in
+    // order whatever is held in between.
+    void readAvailable()
+    {
+        while (m_process.canReadLine()) {
+            const QJsonObject record = QJsonDocument::fromJson(m_process.readLine()).object();
+            if (record.contains(QStringLiteral("held")))
+                m_held << record.value(QStringLiteral("held")).toString();
+            else
+                m_records << record;
+        }
+    }
+
     std::optional<QJsonObject> nextRecord(int timeoutMs)
     {
         const QDeadlineTimer deadline(timeoutMs);
         // Lines may already sit in the buffer: the client under test lets
         // Qt's events run, which reads the pipe.
-        while (!m_process.canReadLine()) {
+        for (readAvailable(); m_records.isEmpty(); readAvailable()) {
             if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
                 return std::nullopt;
         }
-        return QJsonDocument::fromJson(m_process.readLine()).object();
+        return m_records.takeFirst();
     }
+
+    QList<QJsonObject> m_records;
+    QStringList m_held;
 
     QProcess m_process;
     quint16 m_port = 0;
+};
+
+// Lets a server that holds its replies go on from a timer on the client's
+// thread: each held reply is released only after the timer has fired a few
+// times while it was held, so a send that gets through proves that Qt's
+// events ran in every wait. A reply starting with `keep` is held for good;
+// whileKept runs on every tick then.
+struct HeldReplyReleaser {
+    SmtpTestServer& server;
+    QString keep;
+    std::function<void()> whileKept;
+    QStringList held; // every reply held, in order
+    int ticksWhileKept = 0;
+    std::optional<QString> current;
+    int ticksHeld = 0;
+    QTimer timer;
+
+    explicit HeldReplyReleaser(SmtpTestServer& s, const QString& keepHeld = {})
+        : server(s)
+        , keep(keepHeld)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        timer.start();
+    }
+
+    void tick()
+    {
+        if (!current) {
+            current = server.takeHeld();
+            ticksHeld = 0;
+            if (current)
+                held << *current;
+            return;
+        }
+        if (!keep.isEmpty() && current->startsWith(keep)) {
+            ++ticksWhileKept;
+            if (whileKept)
+                whileKept();
+            return;
+        }
+        if (++ticksHeld >= 3) {
+            server.release();
+            current.reset();
+        }
+    }
 };
 
 // A loopback port where nothing listens: bound, then released.

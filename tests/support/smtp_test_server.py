@@ -5,7 +5,12 @@ Listens on 127.0.0.1 on a free port and prints, one JSON object a line:
 first {"port": N}, then one object per accepted mail with its envelope, its
 raw bytes (base64), its decoded headers and its decoded text. Senders and
 recipients whose address starts with "refused" are turned away (553 and
-550). Ends when its standard input closes.
+550); a recipient starting with "dropped" has the connection closed instead
+of an answer. Ends when its standard input closes.
+
+Started with "--hold", it holds back every reply (the last line of each) and
+prints {"held": "<the reply>"} instead; each line "release" on its standard
+input lets the oldest held reply go out.
 """
 
 import asyncio
@@ -16,6 +21,8 @@ from email import policy
 from email.parser import BytesParser
 
 from aiosmtpd.smtp import SMTP
+
+HOLD = "--hold" in sys.argv[1:]
 
 
 def emit(record):
@@ -34,6 +41,9 @@ class Recorder:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.startswith("refused"):
             return "550 5.1.1 <%s>: Recipient address rejected" % address
+        if address.startswith("dropped"):
+            server.transport.close()
+            return "250 OK"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -53,12 +63,36 @@ class Recorder:
         return "250 Message accepted"
 
 
+releases = None
+
+
+class HoldingSMTP(SMTP):
+    async def push(self, status):
+        text = status if isinstance(status, str) else status.decode("ascii", "replace")
+        if self.transport is None or self.transport.is_closing():
+            return
+        # Continuation lines ("250-...") go out at once; the reply's last
+        # line waits for its release.
+        if HOLD and text[3:4] != "-":
+            emit({"held": text})
+            await releases.get()
+        await super().push(status)
+
+
+def read_commands(loop):
+    for line in sys.stdin:
+        if line.strip() == "release":
+            loop.call_soon_threadsafe(releases.put_nowait, None)
+
+
 async def main():
+    global releases
+    releases = asyncio.Queue()
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: SMTP(Recorder(), hostname="morvex-test", decode_data=False), "127.0.0.1", 0)
+        lambda: HoldingSMTP(Recorder(), hostname="morvex-test", decode_data=False), "127.0.0.1", 0)
     emit({"port": server.sockets[0].getsockname()[1]})
-    await loop.run_in_executor(None, sys.stdin.read)
+    await loop.run_in_executor(None, read_commands, loop)
     server.close()
 
 

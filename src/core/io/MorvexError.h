@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <new>
 #include <stdexcept>
 
 // The one exception type the program raises itself. Its text is what the
@@ -20,5 +21,8 @@ inline QString errorText(const std::exception& e)
 {
     if (auto* m = dynamic_cast<const MorvexError*>(&e))
         return m->message();
+    // Its own text ("std::bad_alloc") tells a user nothing.
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QStringLiteral("Out of memory");
     return QString::fromLocal8Bit(e.what());
 }

@@ -4,13 +4,22 @@
 #include "core/io/MorvexError.h"
 #include "core/net/CurlTransfer.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <curl/curl.h>
 #include <deque>
+#include <mutex>
+#include <sys/socket.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,25 +36,51 @@ bool isDigits(QStringView text)
 
 } // namespace
 
-// One send: the transfer that Qt's event loop drives, and what libcurl's
-// callbacks have seen. It lives on the stack of the waiting call, so the
-// client may be destroyed by a handler without taking the handles with it.
+// One send. libcurl runs on the exchange thread, with handles of its own;
+// the waiting call (on the client's thread) sleeps in its event loop until
+// the exchange reports something. It lives on the stack of the waiting call,
+// so the client may be destroyed by a handler without taking it along; its
+// destructor cuts the connection and joins the thread.
 struct MailClient::Transfer {
     struct Event {
-        bool start = false; // the transfer starts; else a piece went out
+        enum Kind {
+            Start,     // the message's transfer starts
+            Piece,     // a piece of it went out
+            Performed, // the exchange has ended: see the outcome
+            Closed,    // the connection is closed
+        };
+        Kind kind;
         qint64 bytes = 0;
     };
 
-    // Handles of its own: closing them ends the session with QUIT on a
-    // connection still open.
-    CurlTransfer curl{std::make_shared<CurlHandles>()};
-    curl_slist* recipients = nullptr;
-    QString host;
+    // How the exchange ended, as the waiting call needs it.
+    struct Outcome {
+        bool done = false; // libcurl finished the transfer (else it was stopped or failed itself)
+        CURLcode result = CURLE_OK;
+        CURLMcode multiFailure = CURLM_OK;
+        long osError = 0;
+        QString detail; // libcurl's error buffer, else the text of the result
+        int lastCode = 0;
+        QString lastReply;
+        bool recipientRefused = false;
+    };
 
+    // Shared by both threads, under the lock.
+    std::mutex lock;
+    std::deque<Event> events;
+    Outcome outcome; // complete once Performed is among the events
+    bool wakePosted = false;
+    std::vector<curl_socket_t> sockets; // open connections, for cutting
+    CURLM* wakeable = nullptr;          // the multi handle while it may be polling
+    std::atomic<bool> stopping = false;
+
+    // The exchange thread's own once it runs; set up before.
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    curl_slist* recipients = nullptr;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
     QByteArray payload;
     qsizetype offset = 0;
-    std::deque<Event> events;
-
     // The protocol as seen so far: the command last sent, the reply being
     // read, and the last complete reply with the command it answered.
     QByteArray command;
@@ -53,34 +88,177 @@ struct MailClient::Transfer {
     int lastCode = 0;
     QString lastReply;
     QByteArray answeredCommand;
+    std::thread thread;
 
+    // The waiting call's own.
+    QString host;
+    bool performed = false;
+    bool closedSeen = false;
+    bool aborted = false;
     bool abandoned = false; // the client was destroyed
+    QEventLoop loop;
+    bool waiting = false;
+    bool woken = false;
+    QObject waker; // receives the exchange's wake-ups on the waiting thread; destroyed first
 
-    Transfer() = default;
-    ~Transfer() { close(); }
+    Transfer()
+    {
+        ensureCurlInitialised();
+        easy = curl_easy_init();
+        multi = curl_multi_init();
+    }
+
+    ~Transfer()
+    {
+        if (thread.joinable()) {
+            stop();
+            thread.join();
+        } else {
+            release();
+        }
+    }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    void close()
+    void release()
     {
-        curl.close();
+        if (multi && easy)
+            curl_multi_remove_handle(multi, easy);
+        {
+            const std::lock_guard guard(lock);
+            wakeable = nullptr;
+        }
+        // Closes what libcurl keeps open: QUIT on a connection not cut.
+        if (multi)
+            curl_multi_cleanup(multi);
+        if (easy)
+            curl_easy_cleanup(easy);
         curl_slist_free_all(recipients);
+        multi = nullptr;
+        easy = nullptr;
         recipients = nullptr;
+    }
+
+    // Ends the exchange wherever it waits: the connection is cut, so no
+    // answer is waited for, and a poll for the next step returns.
+    void stop()
+    {
+        stopping = true;
+        cutConnections();
+        const std::lock_guard guard(lock);
+        if (wakeable)
+            curl_multi_wakeup(wakeable);
+    }
+
+    void cutConnections()
+    {
+        const std::lock_guard guard(lock);
+        for (const curl_socket_t s : sockets)
+            ::shutdown(s, SHUT_RDWR);
+    }
+
+    // On the exchange thread: records an event and wakes the waiting call
+    // once until it has taken what was recorded.
+    void report(Event event)
+    {
+        const std::lock_guard guard(lock);
+        events.push_back(event);
+        if (wakePosted)
+            return;
+        wakePosted = true;
+        QMetaObject::invokeMethod(&waker, [this] { wake(); }, Qt::QueuedConnection);
+    }
+
+    // On the waiting thread.
+    void wake()
+    {
+        if (woken)
+            return;
+        woken = true;
+        if (waiting)
+            loop.quit();
+    }
+
+    std::deque<Event> takeEvents()
+    {
+        const std::lock_guard guard(lock);
+        wakePosted = false;
+        return std::exchange(events, {});
+    }
+
+    void exchange()
+    {
+        Outcome o;
+        o.multiFailure = curl_multi_add_handle(multi, easy);
+        while (!stopping && o.multiFailure == CURLM_OK) {
+            int running = 0;
+            o.multiFailure = curl_multi_perform(multi, &running);
+            if (o.multiFailure != CURLM_OK)
+                break;
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE) {
+                    o.done = true;
+                    o.result = msg->data.result;
+                }
+            }
+            if (o.done)
+                break;
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &o.osError);
+        o.detail = QString::fromLocal8Bit(errorBuffer).trimmed();
+        if (o.detail.isEmpty())
+            o.detail = QString::fromLatin1(curl_easy_strerror(o.result));
+        o.lastCode = lastCode;
+        o.lastReply = lastReply;
+        o.recipientRefused = answeredCommand.toUpper().startsWith("RCPT TO");
+        const bool delivered = o.done && o.result == CURLE_OK;
+        {
+            const std::lock_guard guard(lock);
+            outcome = o;
+        }
+        report({Event::Performed});
+        // A failed exchange says no goodbye: its server may never answer.
+        if (!delivered || stopping)
+            cutConnections();
+        release();
+        report({Event::Closed});
+    }
+
+    static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        const std::lock_guard guard(t->lock);
+        if (t->stopping)
+            return CURL_SOCKET_BAD;
+        const curl_socket_t s = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (s != CURL_SOCKET_BAD)
+            t->sockets.push_back(s);
+        return s;
+    }
+
+    // Under the lock, so that a cut never reaches a number the system has
+    // given to another file meanwhile.
+    static int onCloseSocket(void* user, curl_socket_t socket)
+    {
+        auto* t = static_cast<Transfer*>(user);
+        const std::lock_guard guard(t->lock);
+        std::erase(t->sockets, socket);
+        return ::close(socket);
     }
 
     static size_t onRead(char* buffer, size_t size, size_t count, void* user)
     {
         auto* t = static_cast<Transfer*>(user);
         if (t->offset == 0 && !t->payload.isEmpty())
-            t->events.push_back({true, 0});
+            t->report({Event::Start});
         const qsizetype n = std::min<qsizetype>(qsizetype(size * count), t->payload.size() - t->offset);
         if (n > 0) {
             std::memcpy(buffer, t->payload.constData() + t->offset, size_t(n));
             t->offset += n;
-            t->events.push_back({false, t->offset});
+            t->report({Event::Piece, t->offset});
         }
-        if (!t->events.empty())
-            t->curl.wake();
         return size_t(n);
     }
 
@@ -120,28 +298,37 @@ struct MailClient::Transfer {
         return 0;
     }
 
-    bool recipientRefused() const { return answeredCommand.toUpper().startsWith("RCPT TO"); }
-
     // The text of a failure: the server's reply when it refused something,
-    // else the client's own description.
+    // else what happened to the connection, in words.
     QString failureText() const
     {
-        if (lastCode >= 400)
-            return lastReply;
-        switch (curl.result()) {
+        const Outcome& o = outcome;
+        if (!o.done)
+            return QString::fromLatin1(curl_multi_strerror(o.multiFailure));
+        if (o.lastCode >= 400)
+            return o.lastReply;
+        switch (o.result) {
         case CURLE_OPERATION_TIMEDOUT:
-            if (lastCode)
+            if (o.lastCode)
                 return QStringLiteral("Timed out waiting for the server");
             break;
         case CURLE_GOT_NOTHING:
-            return QStringLiteral("Connection closed by the server");
+            return ClosedByServer;
+        case CURLE_OUT_OF_MEMORY:
+            return QStringLiteral("Out of memory");
         default:
             break;
         }
-        if (const auto lost = curl.connectionFailure(host, lastCode != 0))
+        if (const auto lost = CurlTransfer::connectionFailure(o.result, o.osError, host, o.lastCode != 0))
             return lost->text;
-        return curl.detail();
+        // libcurl tells of a server that hung up as a failed read or write,
+        // with a stale system error.
+        if (o.lastCode && (o.result == CURLE_RECV_ERROR || o.result == CURLE_SEND_ERROR))
+            return ClosedByServer;
+        return o.detail;
     }
+
+    static inline const QString ClosedByServer = QStringLiteral("Connection closed by the server");
 };
 
 std::optional<MailClient::Endpoint> MailClient::endpoint(const QString& server)
@@ -199,14 +386,17 @@ MailClient::~MailClient()
     // handles and ends the send without touching this object again.
     if (m_running) {
         m_running->abandoned = true;
-        m_running->curl.abort();
+        abort();
     }
 }
 
 void MailClient::abort()
 {
-    if (m_running)
-        m_running->curl.abort();
+    if (!m_running)
+        return;
+    m_running->aborted = true;
+    m_running->stop();
+    m_running->wake();
 }
 
 void MailClient::send(const MailMessage& message)
@@ -236,22 +426,36 @@ void MailClient::send(const MailMessage& message)
     if (t.abandoned)
         throw MorvexError(QStringLiteral("Interrupted"));
     const MailMessage m = MailFormat::prepared(message);
+    // Shown as typed, but for the control characters that are the trouble.
+    const auto shown = [](QString address) {
+        address.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+        return address;
+    };
+    if (!MailFormat::isUsableAddress(m.recipient))
+        fail(QStringLiteral("Cannot send to \"%1\": an e-mail address may not hold \"<\", \">\" or control "
+                            "characters").arg(shown(m.recipient)));
+    if (!MailFormat::isUsableAddress(m.senderAddress))
+        fail(QStringLiteral("Cannot send from \"%1\": an e-mail address may not hold \"<\", \">\" or control "
+                            "characters").arg(shown(m.senderAddress)));
     const std::optional<Endpoint> where = endpoint(m_server);
     if (!where)
         fail(QStringLiteral("Invalid SMTP server: ") + m_server);
     t.host = where->host;
-    t.payload = MailFormat::compose(m, Clock::now());
+    const QDateTime now = Clock::now();
+    t.payload = MailFormat::compose(m, now, MailFormat::messageId(m.senderAddress, now));
 
-    if (!t.curl.isValid())
+    if (!t.easy || !t.multi)
         fail(QStringLiteral("Out of memory"));
     QUrl url;
     url.setScheme(QStringLiteral("smtp"));
     url.setHost(where->host);
     url.setPort(where->port);
-    CURL* e = t.curl.easy();
+    CURL* e = t.easy;
     curl_easy_setopt(e, CURLOPT_URL, url.toEncoded().constData());
     // The settings alone decide: no proxy from the environment.
     curl_easy_setopt(e, CURLOPT_PROXY, "");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
     curl_easy_setopt(e, CURLOPT_MAIL_FROM, m.senderAddress.toUtf8().constData());
     t.recipients = curl_slist_append(nullptr, m.recipient.toUtf8().constData());
     curl_easy_setopt(e, CURLOPT_MAIL_RCPT, t.recipients);
@@ -259,6 +463,10 @@ void MailClient::send(const MailMessage& message)
     curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, curl_off_t(t.payload.size()));
     curl_easy_setopt(e, CURLOPT_READFUNCTION, &Transfer::onRead);
     curl_easy_setopt(e, CURLOPT_READDATA, &t);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Transfer::onOpenSocket);
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Transfer::onCloseSocket);
+    curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &t);
     curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &Transfer::onTrace);
     curl_easy_setopt(e, CURLOPT_DEBUGDATA, &t);
@@ -266,23 +474,24 @@ void MailClient::send(const MailMessage& message)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeout));
         curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeout));
     }
-    const CURLMcode added = t.curl.start();
-    if (added != CURLM_OK)
-        fail(QString::fromLatin1(curl_multi_strerror(added)));
+    t.wakeable = t.multi;
+    try {
+        t.thread = std::thread([&t] { t.exchange(); });
+    } catch (const std::system_error& error) {
+        fail(QString::fromLocal8Bit(error.what()));
+    }
 
     emit preparing();
     // Once aborted the send may have lost its client: this object is not
     // touched again.
-    t.curl.run([&] { dispatch(t); });
+    waitFor(t, [&] { return t.performed; });
     if (t.abandoned)
         throw MorvexError(QStringLiteral("Interrupted"));
-    if (!t.curl.isDone()) {
-        if (!t.curl.isAborted())
-            fail(QString::fromLatin1(curl_multi_strerror(t.curl.multiFailure())));
+    if (t.aborted)
         fail(QStringLiteral("Interrupted"));
-    }
-    if (t.curl.result() != CURLE_OK)
-        fail(t.failureText(), t.lastCode >= 400 && t.recipientRefused());
+    const Transfer::Outcome& o = t.outcome;
+    if (!o.done || o.result != CURLE_OK)
+        fail(t.failureText(), o.done && o.lastCode >= 400 && o.recipientRefused);
 
     emit mailSent();
     if (t.abandoned)
@@ -290,21 +499,59 @@ void MailClient::send(const MailMessage& message)
     emit closing();
     if (t.abandoned)
         return;
-    t.close();
+    // The answer to QUIT is waited for with the window live too; an abort
+    // meanwhile cuts the connection, the mail having gone out.
+    waitFor(t, [&] { return t.closedSeen; });
+    if (t.abandoned)
+        return;
     emit closed();
 }
 
-// Emits what libcurl has reported, in order, until the send is aborted.
+void MailClient::waitFor(Transfer& t, const std::function<bool()>& done)
+{
+    for (;;) {
+        t.woken = false;
+        dispatch(t);
+        if (t.abandoned || t.aborted || done())
+            return;
+        // A wake-up that came while the events were being emitted has
+        // nothing more to wait for.
+        if (t.woken)
+            continue;
+        // Timers, buttons and dialogs run here; any of them may abort.
+        t.waiting = true;
+        t.loop.exec();
+        t.waiting = false;
+        // Only an application that is quitting ends the loop without waking
+        // it, and then refuses to run it again: wait on its events directly,
+        // so the send still ends.
+        if (!t.woken)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Emits what the exchange has reported, in order, until the send is aborted.
 void MailClient::dispatch(Transfer& t)
 {
-    while (!t.events.empty()) {
-        if (t.curl.isAborted())
+    std::deque<Transfer::Event> events = t.takeEvents();
+    while (!events.empty()) {
+        if (t.aborted || t.abandoned)
             return;
-        const Transfer::Event ev = t.events.front();
-        t.events.pop_front();
-        if (ev.start)
+        const Transfer::Event ev = events.front();
+        events.pop_front();
+        switch (ev.kind) {
+        case Transfer::Event::Start:
             emit sending();
-        else
+            break;
+        case Transfer::Event::Piece:
             emit progress(int(ev.bytes * 100 / t.payload.size()), ev.bytes);
+            break;
+        case Transfer::Event::Performed:
+            t.performed = true;
+            break;
+        case Transfer::Event::Closed:
+            t.closedSeen = true;
+            break;
+        }
     }
 }

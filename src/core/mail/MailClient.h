@@ -4,15 +4,19 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Sends one plain-text mail over SMTP through libcurl. send() returns only
-// when the mail has been delivered and the connection closed; meanwhile it
-// waits in a nested Qt event loop that libcurl's sockets and timers drive
-// (CurlTransfer), so the window stays live, the thread sleeps while the
-// network is quiet, and abort() can be called from a handler. The events are emitted from the waiting call itself
-// (never from inside libcurl), so a handler may process events, abort, delete
-// the client or throw: an exception thrown by a handler leaves send().
+// when the mail has been delivered and the connection closed. libcurl waits
+// for some answers (the one to the end of the text, the one to QUIT) without
+// returning to its caller, so the exchange runs on a thread of its own while
+// send() waits in a nested Qt event loop that the exchange wakes for each
+// thing it reports: the window stays live in every wait, the thread sleeps
+// while the network is quiet, and abort() can be called from a handler. The
+// events are emitted from the waiting call itself, so a handler may process
+// events, abort, delete the client or throw: an exception thrown by a
+// handler leaves send(), the connection cut.
 //
 // A delivered mail emits, in this order: opening, preparing, sending,
 // progress (one or more), mailSent, closing, closed. A failure emits opening
@@ -49,11 +53,15 @@ public:
     void setTimeout(int seconds) { m_timeout = seconds; }
 
     // Delivers the message, prepared as MailFormat::prepared() says, to its
-    // one recipient. Throws MorvexError on any failure, and when a mail is
-    // already being sent by this client (nothing is emitted then).
+    // one recipient. Throws MorvexError on any failure, on an address that
+    // MailFormat::isUsableAddress() refuses (before anything is sent), and
+    // when a mail is already being sent by this client (nothing is emitted
+    // then).
     void send(const MailMessage& message);
-    // Ends the running send as soon as control returns to it, which then
-    // fails with "Interrupted"; with no send running it does nothing.
+    // Ends the running send as soon as control returns to it, cutting the
+    // connection: it fails with "Interrupted", or, once the mail has been
+    // accepted, ends without waiting for the goodbye. With no send running it
+    // does nothing.
     void abort();
     bool isBusy() const { return m_running != nullptr; }
 
@@ -71,6 +79,9 @@ signals:
 private:
     struct Transfer;
     void dispatch(Transfer& t);
+    // Waits, delivering the exchange's events, until done() holds or the
+    // send was aborted.
+    void waitFor(Transfer& t, const std::function<bool()>& done);
 
     QString m_server;
     int m_timeout = DefaultTimeout;

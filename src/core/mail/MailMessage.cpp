@@ -1,5 +1,7 @@
 #include "core/mail/MailMessage.h"
 
+#include <QRandomGenerator>
+
 namespace MailFormat {
 
 namespace {
@@ -116,7 +118,40 @@ QByteArray quotedPrintable(const QString& line)
     return out;
 }
 
+// Letters, digits, hyphens and single dots inside: a name that can stand
+// on the right of a Message-ID as it is.
+bool isPlainDomain(const QString& domain)
+{
+    if (domain.isEmpty() || domain.startsWith(u'.') || domain.endsWith(u'.') || domain.contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : domain) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                           || c == u'-' || c == u'.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool isUsableAddress(const QString& address)
+{
+    for (const QChar c : address) {
+        if (c == u'<' || c == u'>' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QByteArray messageId(const QString& senderAddress, const QDateTime& date)
+{
+    QString domain = senderAddress.mid(senderAddress.lastIndexOf(u'@') + 1);
+    if (!senderAddress.contains(u'@') || !isPlainDomain(domain))
+        domain = QStringLiteral("localhost");
+    return '<' + QByteArray::number(date.toMSecsSinceEpoch(), 36) + '.'
+           + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '@' + domain.toLatin1() + '>';
+}
 
 MailMessage prepared(const MailMessage& message)
 {
@@ -128,10 +163,11 @@ MailMessage prepared(const MailMessage& message)
     return m;
 }
 
-QByteArray compose(const MailMessage& message, const QDateTime& date)
+QByteArray compose(const MailMessage& message, const QDateTime& date, const QByteArray& messageId)
 {
     QByteArray out;
     out += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + "\r\n";
+    out += "Message-ID: " + messageId + "\r\n";
     out += "From: " + mailbox(message.senderName, message.senderAddress) + "\r\n";
     out += "To: " + message.recipient.toUtf8() + "\r\n";
     out += "Subject: " + headerText(message.subject) + "\r\n";

@@ -27,10 +27,21 @@ inline constexpr int FieldLimit = 255;
 // header or an SMTP command), then each of them cut to FieldLimit.
 MailMessage prepared(const MailMessage& message);
 
-// The prepared message's text as it goes out: Date, From, To, Subject and the
-// MIME headers, an empty line, the body as quoted-printable UTF-8; CR LF
-// after every line. Headers that are not plain ASCII are encoded words.
-// Leading dots are left to the SMTP layer.
-QByteArray compose(const MailMessage& message, const QDateTime& date);
+// Whether an address may go into the envelope and the To: header as it
+// stands. "<" or ">" would close the envelope's brackets early and add
+// parameters to MAIL FROM or RCPT TO; a control character (a NUL) would reach
+// the header.
+bool isUsableAddress(const QString& address);
+
+// A new Message-ID for a mail sent at the date, brackets included: unique on
+// its left, the sender's domain on its right ("localhost" when the address
+// names no plain domain).
+QByteArray messageId(const QString& senderAddress, const QDateTime& date);
+
+// The prepared message's text as it goes out: Date, Message-ID, From, To,
+// Subject and the MIME headers, an empty line, the body as quoted-printable
+// UTF-8; CR LF after every line. Headers that are not plain ASCII are encoded
+// words. Leading dots are left to the SMTP layer.
+QByteArray compose(const MailMessage& message, const QDateTime& date, const QByteArray& messageId);
 
 } // namespace MailFormat

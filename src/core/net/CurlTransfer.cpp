@@ -8,9 +8,7 @@
 #include <climits>
 #include <sys/socket.h>
 
-namespace {
-
-void initCurlOnce()
+void ensureCurlInitialised()
 {
     static const bool done = [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -19,11 +17,9 @@ void initCurlOnce()
     (void)done;
 }
 
-} // namespace
-
 CurlHandles::CurlHandles()
 {
-    initCurlOnce();
+    ensureCurlInitialised();
     m_easy = curl_easy_init();
     m_multi = curl_multi_init();
     m_timer.setSingleShot(true);
@@ -265,8 +261,14 @@ std::optional<ConnectionFailure> CurlTransfer::connectionFailure(const QString& 
     long osError = 0;
     if (m_easy)
         curl_easy_getinfo(m_easy, CURLINFO_OS_ERRNO, &osError);
+    return connectionFailure(m_result, osError, host, serverReached);
+}
+
+std::optional<ConnectionFailure> CurlTransfer::connectionFailure(
+    CURLcode result, long osError, const QString& host, bool serverReached)
+{
     using F = ConnectionFailure;
-    switch (m_result) {
+    switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return F{F::HostNotFound, QStringLiteral("Host not found: ") + host};
     case CURLE_COULDNT_CONNECT:

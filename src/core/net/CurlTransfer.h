@@ -16,6 +16,10 @@ class QSocketNotifier;
 
 class CurlTransfer;
 
+// libcurl's global set-up, done once, on the calling thread; for handles made
+// outside CurlHandles.
+void ensureCurlInitialised();
+
 // A libcurl easy handle and the multi handle that drives it, with what Qt
 // needs to wait on them: the socket notifiers, libcurl's timer and the event
 // loop the waiting call sleeps in. A client may keep them from one transfer
@@ -132,6 +136,10 @@ public:
     // reset. A time-out counts as the connection's only while the server has
     // not been reached; after that the client names it.
     std::optional<ConnectionFailure> connectionFailure(const QString& host, bool serverReached) const;
+    // The same for a result and system error read from a transfer run
+    // elsewhere.
+    static std::optional<ConnectionFailure> connectionFailure(
+        CURLcode result, long osError, const QString& host, bool serverReached);
 
 private:
     friend class CurlHandles;

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QScopeGuard>
 #include <QTimeZone>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -99,8 +100,11 @@ TEST_F(MailClientTest, DeliversEnvelopeHeadersAndBodyWithTheEventsInOrder)
     EXPECT_EQ(got->headers.value("date"), "Tue, 05 Mar 2024 14:07:09 +0000");
     EXPECT_EQ(got->headers.value("mime-version"), "1.0");
     EXPECT_TRUE(got->raw.contains("\r\nContent-Type: text/plain; charset=UTF-8\r\n"));
-    EXPECT_EQ(got->headers.keys(),
-        QStringList({"content-transfer-encoding", "content-type", "date", "from", "mime-version", "subject", "to"}));
+    EXPECT_EQ(got->headers.keys(), QStringList({"content-transfer-encoding", "content-type", "date", "from",
+                                       "message-id", "mime-version", "subject", "to"}));
+    const QRegularExpression messageId(R"(^<[0-9a-z]+\.[0-9a-z]+@brennmoor\.example>$)");
+    EXPECT_TRUE(messageId.match(got->headers.value("message-id")).hasMatch())
+        << got->headers.value("message-id").toStdString();
     // Every line ended in CR LF, dots and all came through, nothing was lost.
     EXPECT_EQ(got->body, m.body.join('\n') + '\n');
     EXPECT_FALSE(QByteArray(got->raw).replace("\r\n", "").contains('\n'));
@@ -113,6 +117,38 @@ TEST_F(MailClientTest, DeliversEnvelopeHeadersAndBodyWithTheEventsInOrder)
     EXPECT_EQ(log.percents.last(), 100);
     EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
     EXPECT_FALSE(client.isBusy());
+
+    // The same mail again, in the same millisecond, is another message.
+    client.send(m);
+    const std::optional<ReceivedMail> again = server.nextMail();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(messageId.match(again->headers.value("message-id")).hasMatch());
+    EXPECT_NE(again->headers.value("message-id"), got->headers.value("message-id"));
+}
+
+TEST(MailFormat, MessageIdNamesTheSendersDomainOrLocalhost)
+{
+    const struct {
+        QString sender;
+        QString domain;
+    } cases[] = {
+        {"ann@brennmoor.example", "@brennmoor.example>"},
+        {"ann@mail-1.Brennmoor.example", "@mail-1.Brennmoor.example>"},
+        {"\"a@b\"@brennmoor.example", "@brennmoor.example>"},
+        {"ann", "@localhost>"},
+        {"ann@", "@localhost>"},
+        {"ann@[127.0.0.1]", "@localhost>"},
+        {"ann@x..example", "@localhost>"},
+        {"ann@bränd.example", "@localhost>"},
+        {"ann@brennmoor.example.", "@localhost>"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray id = MailFormat::messageId(c.sender, SentAt);
+        EXPECT_TRUE(id.startsWith('<' + QByteArray::number(SentAt.toMSecsSinceEpoch(), 36) + '.'))
+            << id.constData();
+        EXPECT_TRUE(id.endsWith(c.domain.toLatin1())) << c.sender.toStdString() << " " << id.constData();
+        EXPECT_EQ(id.count('@'), 1) << id.constData();
+    }
 }
 
 TEST_F(MailClientTest, HeadersThatAreNotAsciiArriveIntact)
@@ -144,10 +180,10 @@ TEST_F(MailClientTest, LineBreaksInTheAddressFieldsAddNoHeaderAndNoRecipient)
     m.subject = "Report\r\nBcc: eve@garden.example";
     m.senderName = "Ann\nX-Injected: yes";
     m.senderAddress = "ann@brennmoor.example\r\n";
-    // The recipient keeps its second line's text, which the server refuses
-    // as one malformed address: no second recipient can come of it.
-    const QString failure = sendFailure(client, m);
-    EXPECT_TRUE(failure.startsWith("5")) << failure.toStdString();
+    // The recipient keeps its second line's text as one address, which is
+    // refused for its brackets: no second recipient can come of it.
+    EXPECT_EQ(sendFailure(client, m), "Cannot send to \"bob@garden.exampleRCPT TO:<eve@garden.example>\": an "
+                                      "e-mail address may not hold \"<\", \">\" or control characters");
     EXPECT_FALSE(server.receivesMail(500));
 
     m.recipient = "bob@garden.example\n";
@@ -240,6 +276,46 @@ TEST_F(MailClientTest, RefusedRecipientEndsWithTheServersReply)
     EXPECT_TRUE(server.nextMail());
 }
 
+TEST_F(MailClientTest, AddressesThatWouldAddParametersOrControlCharactersAreRefusedBeforeConnecting)
+{
+    const QString rule = QStringLiteral("an e-mail address may not hold \"<\", \">\" or control characters");
+    const struct {
+        QString recipient;
+        QString sender;
+        QString failure;
+    } cases[] = {
+        {"bob@garden.example> SIZE=1", "ann@brennmoor.example",
+            "Cannot send to \"bob@garden.example> SIZE=1\": " + rule},
+        {"<bob@garden.example>", "ann@brennmoor.example", "Cannot send to \"<bob@garden.example>\": " + rule},
+        {QStringLiteral("bob@garden.example") + QChar(0) + "eve", "ann@brennmoor.example",
+            "Cannot send to \"bob@garden.exampleeve\": " + rule},
+        {"bob@garden.example\t", "ann@brennmoor.example", "Cannot send to \"bob@garden.example\": " + rule},
+        {"bob@garden.example", "ann@brennmoor.example> BODY=8BITMIME",
+            "Cannot send from \"ann@brennmoor.example> BODY=8BITMIME\": " + rule},
+    };
+    for (const auto& c : cases) {
+        MailClient fresh;
+        fresh.setServer(server.server());
+        EventLog log(fresh);
+        MailMessage m = sampleMessage();
+        m.recipient = c.recipient;
+        m.senderAddress = c.sender;
+        EXPECT_EQ(sendFailure(fresh, m), c.failure);
+        EXPECT_EQ(log.events, QStringList({"opening", "failed"})) << "no connection was opened";
+        EXPECT_EQ(log.message, c.failure);
+    }
+    EXPECT_FALSE(server.receivesMail(300));
+}
+
+TEST_F(MailClientTest, AServerThatHangsUpIsSaidInWords)
+{
+    EventLog log(client);
+    MailMessage m = sampleMessage();
+    m.recipient = "dropped@garden.example";
+    EXPECT_EQ(sendFailure(client, m), "Connection closed by the server");
+    EXPECT_EQ(log.events.last(), "failed");
+}
+
 TEST_F(MailClientTest, RefusedSenderIsAnError)
 {
     EventLog log(client);
@@ -329,6 +405,69 @@ TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
             EXPECT_EQ(failure, "") << "the mail had gone out";
         else
             EXPECT_EQ(failure, "Interrupted") << signal;
+    }
+}
+
+TEST(MailClient, EveryWaitForTheServerLeavesTheEventLoopRunning)
+{
+    // The answers to the end of the text and to QUIT are where libcurl
+    // itself would wait, without returning.
+    SmtpTestServer server(SmtpTestServer::HoldEachReply);
+    MailClient client;
+    client.setServer(server.server());
+    client.setTimeout(5);
+    EventLog log(client);
+    HeldReplyReleaser releaser(server);
+    EXPECT_EQ(sendFailure(client, sampleMessage()), "");
+    QStringList codes;
+    for (const QString& reply : std::as_const(releaser.held))
+        codes << reply.left(3);
+    EXPECT_EQ(codes, QStringList({"220", "250", "250", "250", "354", "250", "221"}))
+        << releaser.held.join(" | ").toStdString();
+    EXPECT_EQ(releaser.held.value(5), "250 Message accepted");
+    EXPECT_TRUE(server.nextMail());
+    EXPECT_EQ(log.events,
+        QStringList({"opening", "preparing", "sending", "progress", "mailSent", "closing", "closed"}));
+}
+
+TEST(MailClient, AnAnswerHeldForGoodEndsWithTheTimeOutOrAnAbortWhileTheLoopRuns)
+{
+    const struct {
+        const char* name;
+        QString keep;
+        int timeout;
+        bool abort;
+        QString failure;
+        QString lastEvent;
+    } cases[] = {
+        {"end of the text, time-out", "250 Message accepted", 1, false, "Timed out waiting for the server",
+            "failed"},
+        {"end of the text, abort", "250 Message accepted", 60, true, "Interrupted", "failed"},
+        // The mail has gone out: a server that never says goodbye costs the
+        // time-out, not the mail.
+        {"QUIT, time-out", "221", 1, false, "", "closed"},
+        {"QUIT, abort", "221", 60, true, "", "closed"},
+    };
+    for (const auto& c : cases) {
+        SmtpTestServer server(SmtpTestServer::HoldEachReply);
+        MailClient client;
+        client.setServer(server.server());
+        client.setTimeout(c.timeout);
+        EventLog log(client);
+        HeldReplyReleaser releaser(server, c.keep);
+        if (c.abort) {
+            releaser.whileKept = [&] {
+                if (releaser.ticksWhileKept == 20)
+                    client.abort();
+            };
+        }
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(sendFailure(client, sampleMessage()), c.failure) << c.name;
+        EXPECT_LT(elapsed.elapsed(), 15000) << c.name;
+        EXPECT_GE(releaser.ticksWhileKept, 20) << c.name << ": the timer ran during the held wait";
+        EXPECT_EQ(log.events.value(log.events.size() - 1), c.lastEvent) << c.name;
+        EXPECT_FALSE(client.isBusy()) << c.name;
     }
 }
 
