@@ -5,7 +5,7 @@
 #include "core/io/Clock.h"
 #include "core/ranking/RankEngines.h"
 #include "core/ranking/RankingCheck.h"
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 #include "core/ranking/RankingTexts.h"
 #include "gui/HelpTopics.h"
 #include "gui/pages/RankingPage.h"

@@ -1,7 +1,7 @@
 #include "gui/pages/RankingPage.h"
 
 #include "core/ranking/RankEngines.h"
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 #include "core/ranking/RankingTexts.h"
 #include "core/settings/Options.h"
 #include "gui/Guarded.h"

@@ -1,4 +1,4 @@
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 
 #include "core/io/Clock.h"
 #include "core/io/TextFile.h"
