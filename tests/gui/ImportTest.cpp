@@ -3,6 +3,7 @@
 // server on 127.0.0.1, deleted; the window closed by the run it started.
 
 #include "MainWindowFixture.h"
+#include "core/io/SortedList.h"
 #include "core/site/SiteProfileStore.h"
 #include "core/submission/BuiltinQueries.h"
 #include "gui/ImportWindow.h"
@@ -108,7 +109,7 @@ protected:
 QStringList submitPaths(const QStringList& engines)
 {
     QStringList out;
-    for (QString e : EngineSelection::sortedList(engines))
+    for (QString e : SortedList::sorted(engines))
         out << "/submit/" + e.replace(' ', '-');
     return out;
 }
@@ -154,7 +155,7 @@ TEST_F(Import, ANewUserSavesBatchFilesAsProfilesAndSubmitsThemToTheMajorEnginesI
     press(import, "importSubmitButton");
 
     EXPECT_EQ(services.texts(), (QStringList{ConnectionMessage, CompleteMessage}));
-    EXPECT_EQ(engines().chosen(), EngineSelection::sortedList(EngineSelection::majorEngines()));
+    EXPECT_EQ(engines().chosen(), SortedList::sorted(EngineSelection::majorEngines()));
     EXPECT_EQ(sites().sites(), (QStringList{"http://www.cakes.example", "http://www.tea.example"}));
     // Site by site, engine by engine: the definition files' forms in order,
     // the built-in queries among them, each with its own site's data.
@@ -208,7 +209,7 @@ TEST_F(Import, AFileWithoutProfileIsNotQueuedAndBatchModeWaitsForTheNextRun)
     // and the window stays.
     EXPECT_EQ(services.texts(), QStringList{NoSitesMessage});
     EXPECT_TRUE(sites().sites().isEmpty());
-    EXPECT_EQ(engines().chosen(), EngineSelection::sortedList(EngineSelection::majorEngines()));
+    EXPECT_EQ(engines().chosen(), SortedList::sorted(EngineSelection::majorEngines()));
     EXPECT_TRUE(run().batchMode());
     settle();
     ASSERT_TRUE(newest);

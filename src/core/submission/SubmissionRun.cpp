@@ -4,6 +4,7 @@
 #include "core/io/Clock.h"
 #include "core/io/Convert.h"
 #include "core/io/MorvexError.h"
+#include "core/io/SortedList.h"
 #include "core/net/HttpClient.h"
 #include "core/settings/Options.h"
 #include "core/site/CurrentSite.h"
@@ -290,11 +291,11 @@ bool SubmissionRun::recordOutcome(
     if (!success)
         emit lampChanged(Lamp::Failed);
     if (success) {
-        EngineSelection::insertSorted(m_succeeded, m_currentEngine);
+        SortedList::insert(m_succeeded, m_currentEngine);
         emit succeededAdded(m_currentEngine, int(m_succeeded.size()));
     } else {
         const QString entry = Outcome::listEntry(kind, m_currentEngine);
-        EngineSelection::insertSorted(m_failed, entry);
+        SortedList::insert(m_failed, entry);
         emit failedAdded(entry, int(m_failed.size()));
     }
     setGauges(m_done + 1, m_left - 1);
