@@ -25,7 +25,7 @@ using FormHelpers::setHint;
 ImportWindow::ImportWindow(const Workspace& workspace, CurrentSite& site, SiteQueue& sites, EngineSelection& engines,
     SubmissionRun& run, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_import(workspace.baseDir())
+    , m_import(workspace)
     , m_site(site)
     , m_sites(sites)
     , m_engines(engines)

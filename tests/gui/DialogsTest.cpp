@@ -83,7 +83,7 @@ TEST_F(Dialogs, SaveCurrentSiteSavesFieldsUnderTheTypedName)
     EXPECT_TRUE(closed);
     EXPECT_EQ(site().fullUrl(), "https://www.shop1.example");
     const SiteRecord expected = asLoaded(sampleRecord());
-    EXPECT_EQ(SiteProfileStore(dir.base()).load("My Shop").record, expected);
+    EXPECT_EQ(SiteProfileStore(dir.workspace()).load("My Shop").record, expected);
     EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), (QStringList{"Old", "My Shop"}));
     EXPECT_EQ(dir.readLines("sites/mvzurls.mvz"), (QStringList{"http://old.example", "https://www.shop1.example"}));
     EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
@@ -124,7 +124,7 @@ TEST_F(Dialogs, CancelSavesNothing)
 TEST_F(Dialogs, DoubleClickOnASavedSiteLoadsItWithItsLastRun)
 {
     start();
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Other", "http://other.example", SiteRecord{});
     store.save("Shop", "https://www.shop1.example", sampleRecord());
     const QDateTime when(QDate(2024, 3, 9), QTime(10, 0));
@@ -152,7 +152,7 @@ TEST_F(Dialogs, DoubleClickOnASavedSiteLoadsItWithItsLastRun)
 TEST_F(Dialogs, DeleteKeepsTheLoadDialogOpenAndSiteDataAsItWas)
 {
     start();
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     SiteRecord a = sampleRecord(), b = sampleRecord();
     a.forward = b.forward = "http://";
     a.url = "a.example";

@@ -127,7 +127,7 @@ TEST_F(Import, ANewUserSavesBatchFilesAsProfilesAndSubmitsThemToTheMajorEnginesI
     select(import, listed(import));
     press(import, "importSaveButton");
     EXPECT_EQ(services.texts(), QStringList{SavedMessage});
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     const ProfileLists lists = store.loadLists();
     EXPECT_EQ(lists.names, (QStringList{"Cakes", "Tea"}));
     EXPECT_EQ(lists.urls, (QStringList{"http://www.cakes.example", "http://www.tea.example"}));
@@ -214,7 +214,7 @@ TEST_F(Import, AFileWithoutProfileIsNotQueuedAndBatchModeWaitsForTheNextRun)
     settle();
     ASSERT_TRUE(newest);
     EXPECT_TRUE(newest->isVisible());
-    EXPECT_FALSE(SiteProfileStore(dir.base()).storeExists());
+    EXPECT_FALSE(SiteProfileStore(dir.workspace()).storeExists());
 
     // The next run, started on the Submit tab, is the batch run: it closes
     // the newest window; the earlier one stays.
@@ -273,7 +273,7 @@ TEST_F(Import, SubmitSelectedIsRefusedWhileARunIsGoingOn)
     ASSERT_TRUE(pressed);
     EXPECT_EQ(services.texts(), (QStringList{ConnectionMessage, RunGoingOnMessage, CompleteMessage}));
     // Nothing was imported, chosen or listed, and the window stays.
-    EXPECT_FALSE(SiteProfileStore(dir.base()).storeExists());
+    EXPECT_FALSE(SiteProfileStore(dir.workspace()).storeExists());
     EXPECT_EQ(engines().chosen(), QStringList{"Alpha"});
     EXPECT_EQ(sites().sites(), QStringList{"http://www.running.example"});
     EXPECT_FALSE(run().batchMode());

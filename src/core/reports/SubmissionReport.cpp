@@ -165,9 +165,9 @@ QString autoReportFileName(const QString& title, Format format)
     return safeFileStem(title) + (format == Format::Text ? QStringLiteral(".txt") : QStringLiteral(".htm"));
 }
 
-QString autoReportPath(const QString& baseDir, const QString& title, Format format)
+QString autoReportPath(const Workspace& workspace, const QString& title, Format format)
 {
-    return Workspace(baseDir).reportsFolder() + autoReportFileName(title, format);
+    return workspace.reportsFolder() + autoReportFileName(title, format);
 }
 
 void write(const QString& path, Format format, const RunSummary& summary, const QDateTime& now)
@@ -175,9 +175,9 @@ void write(const QString& path, Format format, const RunSummary& summary, const 
     TextFile::writeAtomic(path, ReportText::fileBytes(lines(format, summary, now)));
 }
 
-QString writeAutomatic(const QString& baseDir, Format format, const RunSummary& summary, const QDateTime& now)
+QString writeAutomatic(const Workspace& workspace, Format format, const RunSummary& summary, const QDateTime& now)
 {
-    const QString path = autoReportPath(baseDir, summary.site.title, format);
+    const QString path = autoReportPath(workspace, summary.site.title, format);
     write(path, format, summary, now);
     return path;
 }

@@ -3,15 +3,14 @@
 #include "core/io/IniFile.h"
 #include "core/io/MorvexError.h"
 #include "core/site/SiteProfileStore.h"
-#include "core/workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-BatchImport::BatchImport(const QString& baseDir)
-    : m_baseDir(baseDir)
-    , m_folder(Workspace(baseDir).batchFolder())
+BatchImport::BatchImport(const Workspace& workspace)
+    : m_workspace(workspace)
+    , m_folder(workspace.batchFolder())
 {
 }
 
@@ -49,7 +48,7 @@ ImportOutcome BatchImport::importFiles(const QStringList& selected) const
     ImportOutcome out;
     if (selected.isEmpty())
         return out;
-    const SiteProfileStore store(m_baseDir);
+    const SiteProfileStore store(m_workspace);
     ProfileLists lists;
     QStringList queued;
     try {

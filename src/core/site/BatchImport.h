@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/site/SiteRecord.h"
+#include "core/workspace/Workspace.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -88,7 +89,7 @@ public:
     // The section a batch file describes its site in.
     static constexpr QLatin1String Section{"Morvex Profile"};
 
-    explicit BatchImport(const QString& baseDir);
+    explicit BatchImport(const Workspace& workspace);
 
     QString folder() const { return m_folder; } // BaseDir + "batch/"
 
@@ -119,6 +120,6 @@ private:
     // file name, so no name can reach outside the folder.
     QString pathOf(const QString& fileName) const;
 
-    QString m_baseDir;
+    Workspace m_workspace;
     QString m_folder;
 };

@@ -148,8 +148,8 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section)
     return readSiteRecord(ini, section, d);
 }
 
-SiteProfileStore::SiteProfileStore(const QString& baseDir)
-    : m_folder(Workspace(baseDir).sitesFolder())
+SiteProfileStore::SiteProfileStore(const Workspace& workspace)
+    : m_folder(workspace.sitesFolder())
 {
 }
 

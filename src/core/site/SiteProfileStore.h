@@ -9,6 +9,7 @@
 #include <optional>
 
 class IniFile;
+class Workspace;
 
 // True when text equals one of the items exactly: letter case counted,
 // nothing trimmed. The plain name and address lists compare this way.
@@ -53,7 +54,7 @@ public:
     // (and so does the section line "[name]").
     static constexpr int MaxNameLength = 247;
 
-    explicit SiteProfileStore(const QString& baseDir);
+    explicit SiteProfileStore(const Workspace& workspace);
 
     QString folder() const { return m_folder; } // BaseDir + "sites/"
     QString storePath() const;  // mvzprofiles.mvz

@@ -17,8 +17,8 @@ void placeholder(QString& field, const QString& text)
 
 } // namespace
 
-RequestBuilder::RequestBuilder(QString baseDir)
-    : m_files(std::move(baseDir))
+RequestBuilder::RequestBuilder(const Workspace& workspace)
+    : m_files(workspace)
 {
 }
 

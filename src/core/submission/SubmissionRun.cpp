@@ -110,7 +110,7 @@ void SubmissionRun::run()
     // The builder reads a definition file again whenever it changed on
     // disk, so it can serve every run.
     if (!m_builder)
-        m_builder = std::make_unique<RequestBuilder>(m_workspace.baseDir());
+        m_builder = std::make_unique<RequestBuilder>(m_workspace);
     setRunning(true);
     emit statusChanged(QString());
     emit submittingSiteChanged(QString());
@@ -136,7 +136,7 @@ void SubmissionRun::run()
         const QString siteText = m_sites.at(i);
         emit submittingSiteChanged(siteText);
 
-        const QString profile = SiteProfileStore(m_workspace.baseDir()).profileForUrl(siteText.left(255));
+        const QString profile = SiteProfileStore(m_workspace).profileForUrl(siteText.left(255));
         if (!profile.isEmpty())
             loadProfile(profile);
 
@@ -173,7 +173,7 @@ void SubmissionRun::run()
             m_host.writeAutoReport(report);
         }
         if (!profile.isEmpty())
-            SiteProfileStore(m_workspace.baseDir()).stampLastRun(profile);
+            SiteProfileStore(m_workspace).stampLastRun(profile);
     }
 
     // Normal end.
@@ -390,7 +390,7 @@ void SubmissionRun::loadProfile(const QString& name)
 {
     // A profile that cannot be read reaches the run as an error instead of
     // leaving the last site's fields to be sent.
-    const LoadedProfile p = SiteProfileStore(m_workspace.baseDir()).load(name);
+    const LoadedProfile p = SiteProfileStore(m_workspace).load(name);
     m_site.setLastRun(p.lastRun);
     m_site.setRecord(p.record);
     m_site.setFullUrl(p.fullUrl);

@@ -19,7 +19,7 @@ ProfileSaveDialog::ProfileSaveDialog(
 
 void ProfileSaveDialog::fill()
 {
-    m_lists = SiteProfileStore(m_workspace.baseDir()).loadLists();
+    m_lists = SiteProfileStore(m_workspace).loadLists();
     m_nameBox->setItems(m_lists.names);
 }
 
@@ -29,7 +29,7 @@ bool ProfileSaveDialog::accepted()
     // fails, as the files were written in that order.
     const auto shown = qScopeGuard([&] { m_nameBox->setItems(m_lists.names); });
     m_lists.names = m_nameBox->items();
-    const QString refusal = SiteProfileStore(m_workspace.baseDir()).save(name(), m_fullUrl, m_site, m_lists);
+    const QString refusal = SiteProfileStore(m_workspace).save(name(), m_fullUrl, m_site, m_lists);
     if (!refusal.isEmpty())
         tell(refusal);
     return refusal.isEmpty();
@@ -46,13 +46,13 @@ ProfileLoadDialog::ProfileLoadDialog(const Workspace& workspace, QWidget* owner)
 
 void ProfileLoadDialog::fill()
 {
-    m_lists = SiteProfileStore(m_workspace.baseDir()).loadLists();
+    m_lists = SiteProfileStore(m_workspace).loadLists();
     m_nameBox->setItems(m_lists.names);
 }
 
 bool ProfileLoadDialog::accepted()
 {
-    m_loaded = SiteProfileStore(m_workspace.baseDir()).load(name());
+    m_loaded = SiteProfileStore(m_workspace).load(name());
     return true;
 }
 
@@ -60,5 +60,5 @@ void ProfileLoadDialog::deleteNamed()
 {
     const auto shown = qScopeGuard([&] { m_nameBox->setItems(m_lists.names); });
     m_lists.names = m_nameBox->items();
-    SiteProfileStore(m_workspace.baseDir()).remove(name(), m_lists);
+    SiteProfileStore(m_workspace).remove(name(), m_lists);
 }

@@ -376,10 +376,10 @@ void SubmitPage::writeAutoReport(Report report)
     // Errors are the run's to show: they end it.
     switch (report) {
     case Report::Html:
-        SubmissionReport::writeAutomatic(m_workspace.baseDir(), SubmissionReport::Format::Html, runSummary());
+        SubmissionReport::writeAutomatic(m_workspace, SubmissionReport::Format::Html, runSummary());
         break;
     case Report::Text:
-        SubmissionReport::writeAutomatic(m_workspace.baseDir(), SubmissionReport::Format::Text, runSummary());
+        SubmissionReport::writeAutomatic(m_workspace, SubmissionReport::Format::Text, runSummary());
         break;
     case Report::Mail: {
         EmailReportDialog mail(m_options, customMessage(), window());

@@ -73,7 +73,7 @@ TEST(SubmissionReport, AutoReportFileIsNamedAfterTheTitle)
         EXPECT_EQ(SubmissionReport::autoReportFileName(c.title, Format::Text), c.text);
         EXPECT_EQ(SubmissionReport::autoReportFileName(c.title, Format::Html), c.html);
     }
-    EXPECT_EQ(SubmissionReport::autoReportPath("/base/", "A/B", Format::Text), "/base/reports/A_B.txt");
+    EXPECT_EQ(SubmissionReport::autoReportPath(Workspace("/base/"), "A/B", Format::Text), "/base/reports/A_B.txt");
 }
 
 TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
@@ -83,7 +83,7 @@ TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
     RunSummary s = threeSuccessesTwoFailures();
     s.site.title = "A/B Gärten";
     for (const Format format : {Format::Text, Format::Html}) {
-        const QString path = SubmissionReport::writeAutomatic(dir.base(), format, s, reportTime());
+        const QString path = SubmissionReport::writeAutomatic(dir.workspace(), format, s, reportTime());
         const QString name = format == Format::Text ? "A_B Gärten.txt" : "A_B Gärten.htm";
         EXPECT_EQ(path, dir.path("reports/" + name));
         EXPECT_EQ(dir.readBytes("reports/" + name), crlfBytes(SubmissionReport::lines(format, s, reportTime())));
@@ -95,7 +95,7 @@ TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
 TEST(SubmissionReport, AMissingReportsFolderIsAnErrorAndIsNotCreated)
 {
     TempBaseDir dir;
-    EXPECT_THROW(SubmissionReport::writeAutomatic(dir.base(), Format::Text, sampleRun(), reportTime()), MorvexError);
+    EXPECT_THROW(SubmissionReport::writeAutomatic(dir.workspace(), Format::Text, sampleRun(), reportTime()), MorvexError);
     EXPECT_FALSE(dir.exists("reports"));
 }
 

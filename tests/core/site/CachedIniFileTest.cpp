@@ -119,7 +119,7 @@ TEST_F(CachedIniFileTest, FileThatAppearsOrVanishesIsSeen)
 TEST_F(CachedIniFileTest, SaveThroughAnotherPathToTheSameFileIsSeen)
 {
     ASSERT_TRUE(QFile::link(dir.path("sites"), dir.path("linked")));
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     EXPECT_EQ(store.load("Shop").record.title, "Title 1");
     {
@@ -135,7 +135,7 @@ TEST_F(CachedIniFileTest, SaveThroughAnotherPathToTheSameFileIsSeen)
 
 TEST_F(CachedIniFileTest, ReplacementByAnotherProcessIsSeen)
 {
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     EXPECT_EQ(store.load("Shop").record.title, "Title 1");
     const QByteArray changed = dir.readBytes("sites/mvzprofiles.mvz").replace("TITLE=Title 1", "TITLE=Title 2");

@@ -87,7 +87,7 @@ TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand
     saved.forward = "http://";
     saved.url = "saved.example";
     saved.title = "Saved Shop";
-    SiteProfileStore(dir.base()).save("Saved", saved.fullUrl(), saved);
+    SiteProfileStore(dir.workspace()).save("Saved", saved.fullUrl(), saved);
     const QDateTime when(QDate(2026, 12, 1), QTime(9, 0));
     Clock::setSource([when] { return when; });
     engines.setChosen({"Alpha"});
@@ -104,7 +104,7 @@ TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand
     EXPECT_EQ(site.fullUrl(), "http://saved.example");
     // The profile was loaded before its run was stamped.
     EXPECT_EQ(site.lastRun(), "Last Submission: Unknown");
-    EXPECT_EQ(SiteProfileStore(dir.base()).load("Saved").lastRun, "Last Submission: " + Clock::shortDate(when));
+    EXPECT_EQ(SiteProfileStore(dir.workspace()).load("Saved").lastRun, "Last Submission: " + Clock::shortDate(when));
     EXPECT_EQ(host.told, (QStringList{"Make sure you have an internet connection established and then hit OK",
                              "Submission Complete."}));
     EXPECT_FALSE(run.isRunning());
@@ -180,7 +180,7 @@ TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
 
 TEST_F(SubmissionRunCore, AProfileThatCannotBeReadEndsTheRunWithItsError)
 {
-    SiteProfileStore(dir.base()).save("Shop", "http://shop.example", SiteRecord{});
+    SiteProfileStore(dir.workspace()).save("Shop", "http://shop.example", SiteRecord{});
     QDir(dir.path("sites")).remove("mvzprofiles.mvz");
     QDir(dir.path("sites")).mkdir("mvzprofiles.mvz");
     engines.setChosen({"Alpha"});
