@@ -61,7 +61,7 @@ bool runScenario(const char* title, bool resaves, int rounds)
     QTemporaryDir base;
     const QString baseDir = base.path() + u'/';
     const SiteProfileStore store((Workspace(baseDir)));
-    const BatchImport import((Workspace(baseDir)));
+    const BatchImport import(Workspace(baseDir), store);
     QDir().mkpath(store.folder());
     QDir().mkpath(import.folder());
     for (int i = 0; i < BatchFiles; ++i)

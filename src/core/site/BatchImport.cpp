@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-BatchImport::BatchImport(const Workspace& workspace)
-    : m_workspace(workspace)
+BatchImport::BatchImport(const Workspace& workspace, const SiteProfileStore& profiles)
+    : m_profiles(profiles)
     , m_folder(workspace.batchFolder())
 {
 }
@@ -48,7 +48,7 @@ ImportOutcome BatchImport::importFiles(const QStringList& selected) const
     ImportOutcome out;
     if (selected.isEmpty())
         return out;
-    const SiteProfileStore store(m_workspace);
+    const SiteProfileStore& store = m_profiles;
     ProfileLists lists;
     QStringList queued;
     try {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+class SiteProfileStore;
+
 // One file of the batch folder as the import reads it: the section
 // "Morvex Profile" (section and keys found without regard to case).
 struct BatchSite {
@@ -89,7 +91,8 @@ public:
     // The section a batch file describes its site in.
     static constexpr QLatin1String Section{"Morvex Profile"};
 
-    explicit BatchImport(const Workspace& workspace);
+    // Saves go through the program's profile store.
+    BatchImport(const Workspace& workspace, const SiteProfileStore& profiles);
 
     QString folder() const { return m_folder; } // BaseDir + "batch/"
 
@@ -120,6 +123,6 @@ private:
     // file name, so no name can reach outside the folder.
     QString pathOf(const QString& fileName) const;
 
-    Workspace m_workspace;
+    const SiteProfileStore& m_profiles;
     QString m_folder;
 };

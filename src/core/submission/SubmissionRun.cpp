@@ -23,10 +23,11 @@ namespace {
 constexpr qint64 RecentlyHandledNs = 1'000'000;
 } // namespace
 
-SubmissionRun::SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
+SubmissionRun::SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines, SiteQueue& sites,
     CurrentSite& site, RunHost& host, QObject* parent)
     : QObject(parent)
     , m_workspace(workspace)
+    , m_profiles(profiles)
     , m_options(options)
     , m_engines(engines)
     , m_sites(sites)
@@ -136,7 +137,7 @@ void SubmissionRun::run()
         const QString siteText = m_sites.at(i);
         emit submittingSiteChanged(siteText);
 
-        const QString profile = SiteProfileStore(m_workspace).profileForUrl(siteText.left(255));
+        const QString profile = m_profiles.profileForUrl(siteText.left(255));
         if (!profile.isEmpty())
             loadProfile(profile);
 
@@ -173,7 +174,7 @@ void SubmissionRun::run()
             m_host.writeAutoReport(report);
         }
         if (!profile.isEmpty())
-            SiteProfileStore(m_workspace).stampLastRun(profile);
+            m_profiles.stampLastRun(profile);
     }
 
     // Normal end.
@@ -390,7 +391,7 @@ void SubmissionRun::loadProfile(const QString& name)
 {
     // A profile that cannot be read reaches the run as an error instead of
     // leaving the last site's fields to be sent.
-    const LoadedProfile p = SiteProfileStore(m_workspace).load(name);
+    const LoadedProfile p = m_profiles.load(name);
     m_site.setLastRun(p.lastRun);
     m_site.setRecord(p.record);
     m_site.setFullUrl(p.fullUrl);

@@ -14,6 +14,7 @@ class CurrentSite;
 class EngineSelection;
 class HttpClient;
 class Options;
+class SiteProfileStore;
 class SiteQueue;
 class Workspace;
 class RequestBuilder;
@@ -51,7 +52,7 @@ public:
     // The lamp of the status panel.
     enum class Lamp { Off, Sending, Failed };
 
-    SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
+    SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines, SiteQueue& sites,
         CurrentSite& site, RunHost& host, QObject* parent = nullptr);
     ~SubmissionRun() override;
 
@@ -149,6 +150,7 @@ private:
     void onRequestTimeout();
 
     const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     Options& m_options;
     EngineSelection& m_engines;
     SiteQueue& m_sites;

@@ -42,7 +42,8 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
 {
     TempBaseDir dir;
     putSetting("PlaceholderEmail", "nobody@placeholder.example");
-    const BatchImport import(dir.workspace());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
 
     dir.writeLines("batch/full.txt", {"ignored=before any section", "[morvex PROFILE]", "profile=Shop",
         "forward=https://", "url=www.shop1.example", "title=Title 1", "desc=a b c ", "category=Shopping",
@@ -69,7 +70,8 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
 TEST(BatchImport, ListsTheFolderFilesInNameOrderAndNeverMakesTheFolder)
 {
     TempBaseDir dir;
-    const BatchImport import(dir.workspace());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
     EXPECT_EQ(import.fileNames(), QStringList());
     EXPECT_FALSE(dir.exists("batch"));
 
@@ -100,13 +102,15 @@ TEST(BatchImport, ImportSavesInOnePassWhatOneSavePerFileWouldSave)
     const SiteProfileStore before(viaImport.workspace());
     before.save("Earlier", "https://www.shop1.example", sampleRecord("0"));
     const QStringList selected = {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "gone.txt", "6.txt"};
-    const ImportOutcome out = BatchImport(viaImport.workspace()).importFiles(selected);
+    const ImportOutcome out
+        = BatchImport(viaImport.workspace(), SiteProfileStore(viaImport.workspace())).importFiles(selected);
 
     TempBaseDir viaSaves;
     const SiteProfileStore store(viaSaves.workspace());
     store.save("Earlier", "https://www.shop1.example", sampleRecord("0"));
     ProfileLists lists = store.loadLists();
-    const BatchImport reader(viaImport.workspace());
+    const SiteProfileStore profiles(viaImport.workspace());
+    const BatchImport reader(viaImport.workspace(), profiles);
     QStringList refusals;
     for (const QString& name : selected) {
         const BatchSite site = reader.readFile(name);
@@ -142,7 +146,8 @@ TEST(BatchImport, ErrorStopsTheImportAfterSavingTheProfilesReadBeforeIt)
     dir.writeLines("batch/a.txt", batchLines("A", "1"));
     dir.writeLines("batch/b.txt/inside", {"a folder where a file was listed"});
     dir.writeLines("batch/c.txt", batchLines("C", "3"));
-    const ImportOutcome out = BatchImport(dir.workspace()).importFiles({"a.txt", "b.txt", "c.txt"});
+    const ImportOutcome out
+        = BatchImport(dir.workspace(), SiteProfileStore(dir.workspace())).importFiles({"a.txt", "b.txt", "c.txt"});
 
     EXPECT_TRUE(out.error.contains(dir.path("batch/b.txt"))) << out.error.toStdString();
     EXPECT_EQ(out.saved, QStringList{"a.txt"});
@@ -160,7 +165,7 @@ TEST(BatchImport, FailedWriteIsReportedAndNothingCountsAsSaved)
     TempBaseDir dir;
     dir.writeLines("batch/a.txt", batchLines("A", "1"));
     dir.writeLines("sites", {"a file where the folder should be"});
-    const ImportOutcome out = BatchImport(dir.workspace()).importFiles({"a.txt"});
+    const ImportOutcome out = BatchImport(dir.workspace(), SiteProfileStore(dir.workspace())).importFiles({"a.txt"});
     EXPECT_TRUE(out.error.startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz")))
         << out.error.toStdString();
     EXPECT_EQ(out.saved, QStringList());
@@ -171,7 +176,8 @@ TEST(BatchImport, NothingSelectedOrNoProfileNamedWritesNothing)
 {
     TempBaseDir dir;
     dir.writeLines("batch/a.txt", batchLines(QString(), "1"));
-    const BatchImport import(dir.workspace());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
     EXPECT_FALSE(import.importFiles({}).lastRead.has_value());
     const ImportOutcome out = import.importFiles({"a.txt"});
     EXPECT_EQ(out.lastRead->record, asLoaded(sampleRecord("1")));
@@ -185,7 +191,8 @@ TEST(BatchImport, DeleteRemovesSelectedFilesAndSaysWhichStayed)
     for (const QString& f : {"a.txt", "b.txt", "keep.txt", "sub/inner.txt"})
         dir.writeLines("batch/" + f, {"x"});
     dir.writeLines("outside.txt", {"x"});
-    const BatchImport import(dir.workspace());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
 
     DeleteOutcome out = import.deleteFiles({"a.txt", "gone.txt", "b.txt", "../outside.txt"});
     EXPECT_EQ(out.remaining, QStringList{"keep.txt"});

@@ -42,7 +42,8 @@ class SubmissionRunCore : public ::testing::Test {
 protected:
     SubmissionRunCore()
         : workspace(dir.base())
-        , run(workspace, options, engines, sites, site, host)
+        , profiles(workspace)
+        , run(workspace, profiles, options, engines, sites, site, host)
     {
         options.setText(Options::Key::TimeOut, QString());
         for (const char* e : {"Alpha", "Beta"})
@@ -73,6 +74,7 @@ protected:
     TempBaseDir dir;
     ScriptedHttpServer server;
     Workspace workspace;
+    SiteProfileStore profiles;
     Options options;
     EngineSelection engines;
     SiteQueue sites;
