@@ -454,8 +454,8 @@ TEST_F(MainWindow, WavePickersFillTheirRowAndCancelChangesNothing)
     EXPECT_EQ(ui<QLineEdit>("submissionSoundEdit")->text(), "typed.wav");
     ASSERT_EQ(services.fileRequests.size(), 2u);
     EXPECT_EQ(services.fileRequests[0].title, "Select a WAV Sound");
-    EXPECT_EQ(services.fileRequests[0].defaultExt, "WAV");
-    EXPECT_EQ(services.fileRequests[1].initialFile, "/sounds/done.wav");
+    EXPECT_EQ(services.fileRequests[0].defaultSuffix, "WAV");
+    EXPECT_EQ(services.fileRequests[1].fileName, "/sounds/done.wav");
 }
 
 TEST_F(MainWindow, HelpOpensAtTheTopicOfTheFocusedControl)

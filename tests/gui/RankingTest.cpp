@@ -297,13 +297,13 @@ TEST_F(RankingReports, TextAndHtmlGoThroughTheSaveDialogWithTheirMessages)
     const FileDialogRequest& text = services.fileRequests[0];
     EXPECT_EQ(text.title, "Save Morvex Report as TEXT");
     EXPECT_EQ(text.filter, "Text files|*.TXT");
-    EXPECT_EQ(text.defaultExt, "TXT");
-    EXPECT_EQ(text.initialFile, "ostvale.txt");
+    EXPECT_EQ(text.defaultSuffix, "TXT");
+    EXPECT_EQ(text.fileName, "ostvale.txt");
     const FileDialogRequest& html = services.fileRequests[1];
     EXPECT_EQ(html.title, "Save Ostvale Report as HTML");
     EXPECT_EQ(html.filter, "HTML files|*.HTM;*.HTML");
-    EXPECT_EQ(html.defaultExt, "HTM");
-    EXPECT_EQ(html.initialFile, "ostvale.htm");
+    EXPECT_EQ(html.defaultSuffix, "HTM");
+    EXPECT_EQ(html.fileName, "ostvale.htm");
     EXPECT_EQ(services.texts(), (QStringList{"Your Text report has been saved", "Your HTML report has been saved"}));
 
     const QByteArray textFile = dir.readBytes("rank.txt");

@@ -162,10 +162,10 @@ TEST_F(Reports, TextAndHtmlButtonsWriteTheLastRunIntoTheChosenFile)
         QString titleLine;
     } cases[] = {
         {"textReportButton", Format::Text,
-            {"Save Morvex Report as TEXT", "Text files|*.TXT", "TXT", "report.txt", {}},
+            {"Text files|*.TXT", "TXT", "Save Morvex Report as TEXT", "report.txt", {}},
             "Your Text report has been saved", "Title                : Shop & <More>"},
         {"htmlReportButton", Format::Html,
-            {"Save Morvex Report as HTML", "HTML files|*.HTM;*.HTML", "HTM", "report.htm", {}},
+            {"HTML files|*.HTM;*.HTML", "HTM", "Save Morvex Report as HTML", "report.htm", {}},
             "Your HTML report has been saved",
             "<font color=\"#FFFF80\" face=\"Arial\">Shop & <More></font>"},
     };
@@ -181,8 +181,8 @@ TEST_F(Reports, TextAndHtmlButtonsWriteTheLastRunIntoTheChosenFile)
         const FileDialogRequest& asked = services.fileRequests.front();
         EXPECT_EQ(asked.title, c.dialog.title);
         EXPECT_EQ(asked.filter, c.dialog.filter);
-        EXPECT_EQ(asked.defaultExt, c.dialog.defaultExt);
-        EXPECT_EQ(asked.initialFile, c.dialog.initialFile);
+        EXPECT_EQ(asked.defaultSuffix, c.dialog.defaultSuffix);
+        EXPECT_EQ(asked.fileName, c.dialog.fileName);
         EXPECT_EQ(services.texts(), QStringList{c.saved});
         const QByteArray written = dir.readBytes("chosen");
         // The date is the clock's day, whatever second it reads.

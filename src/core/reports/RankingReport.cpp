@@ -23,16 +23,16 @@ static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
 
 } // namespace
 
-const SaveDialogSetup& textDialog()
+const FileDialogRequest& textDialog()
 {
-    static const SaveDialogSetup s{QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"),
+    static const FileDialogRequest s{QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"),
         QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt")};
     return s;
 }
 
-const SaveDialogSetup& htmlDialog()
+const FileDialogRequest& htmlDialog()
 {
-    static const SaveDialogSetup s{QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
+    static const FileDialogRequest s{QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
         QStringLiteral("Save Ostvale Report as HTML"), QStringLiteral("ostvale.htm")};
     return s;
 }

@@ -52,7 +52,7 @@ QString safeFileStem(const QString& title)
 
 } // namespace
 
-SaveDialogSetup saveDialogSetup(Format format)
+FileDialogRequest saveDialog(Format format)
 {
     if (format == Format::Text)
         return {QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/io/Clock.h"
-#include "core/io/SaveDialogSetup.h"
+#include "core/io/FileDialogRequest.h"
 #include "core/submission/RunSummary.h"
 
 #include <QDateTime>
@@ -20,7 +20,7 @@ namespace SubmissionReport {
 enum class Format { Text, Html };
 
 // What the save dialog is set to before the user picks a file.
-SaveDialogSetup saveDialogSetup(Format format);
+FileDialogRequest saveDialog(Format format);
 
 // The 18 keywords joined by single blanks, empty ones included.
 QString keywordsLine(const RunSummary& summary);

@@ -281,8 +281,8 @@ void OptionsPage::pickSound(SoundEvent event)
     FileDialogRequest request;
     request.title = QStringLiteral("Select a WAV Sound");
     request.filter = QStringLiteral("WAV files|*.WAV *.wav");
-    request.defaultExt = QStringLiteral("WAV");
-    request.initialFile = m_lastSoundFile;
+    request.defaultSuffix = QStringLiteral("WAV");
+    request.fileName = m_lastSoundFile;
     const QString chosen = UiServices::instance().openFileName(this, request);
     if (chosen.isEmpty())
         return;

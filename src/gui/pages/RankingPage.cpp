@@ -302,7 +302,8 @@ void RankingPage::saveHtmlReport()
 void RankingPage::saveReport(ReportKind kind)
 {
     const bool text = kind == ReportKind::Text;
-    const QString path = askSaveFileName(this, text ? RankingReport::textDialog() : RankingReport::htmlDialog());
+    const QString path
+        = UiServices::instance().saveFileName(this, text ? RankingReport::textDialog() : RankingReport::htmlDialog());
     if (path.isEmpty())
         return;
     const QString reportName = m_options.text(Options::Key::ReportName);

@@ -438,7 +438,7 @@ void SubmitPage::saveHtmlReport()
 void SubmitPage::saveReport(SubmissionReport::Format format)
 {
     m_run->setAutoReport(false);
-    const QString path = askSaveFileName(this, SubmissionReport::saveDialogSetup(format));
+    const QString path = UiServices::instance().saveFileName(this, SubmissionReport::saveDialog(format));
     if (path.isEmpty())
         return;
     for (const QString& message : SubmissionReport::writeChosen(path, format, runSummary(), m_sites.count()))

@@ -126,12 +126,12 @@ TEST(SubmissionReport, ChosenFileGivesTheSavedMessageThenTheMultipleSiteNotice)
 
 TEST(SubmissionReport, SaveDialogIsSetPerFormat)
 {
-    const auto text = SubmissionReport::saveDialogSetup(Format::Text);
+    const auto text = SubmissionReport::saveDialog(Format::Text);
     EXPECT_EQ(text.filter, "Text files|*.TXT");
     EXPECT_EQ(text.defaultSuffix, "TXT");
     EXPECT_EQ(text.title, "Save Morvex Report as TEXT");
     EXPECT_EQ(text.fileName, "report.txt");
-    const auto html = SubmissionReport::saveDialogSetup(Format::Html);
+    const auto html = SubmissionReport::saveDialog(Format::Html);
     EXPECT_EQ(html.filter, "HTML files|*.HTM;*.HTML");
     EXPECT_EQ(html.defaultSuffix, "HTM");
     EXPECT_EQ(html.title, "Save Morvex Report as HTML");
