@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/reports/SubmissionReport.h"
-#include "core/submission/RunSummary.h"
+#include "core/reports/RunSummary.h"
 #include "core/submission/SubmissionRun.h"
 
 #include <QPointer>
