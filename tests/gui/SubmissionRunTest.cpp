@@ -511,7 +511,7 @@ TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(button("submitButton")->isEnabled());
     EXPECT_FALSE(button("cancelButton")->isEnabled());
-    EXPECT_FALSE(run().requestTimer().isActive());
+    EXPECT_FALSE(run().isTimeoutArmed());
     EXPECT_FALSE(lamp()->isLit());
 }
 

@@ -2,16 +2,17 @@
 
 #include "core/catalogue/EngineSelection.h"
 #include "core/io/Clock.h"
-#include "core/io/Convert.h"
 #include "core/io/MorvexError.h"
 #include "core/io/SortedList.h"
 #include "core/net/HttpClient.h"
+#include "core/reports/SubmissionReport.h"
 #include "core/settings/Options.h"
 #include "core/site/CurrentSite.h"
 #include "core/site/SiteProfileStore.h"
 #include "core/site/SiteQueue.h"
 #include "core/submission/ErrorLog.h"
 #include "core/submission/RequestBuilder.h"
+#include "core/submission/RequestTimeout.h"
 #include "core/workspace/Workspace.h"
 
 #include <QCoreApplication>
@@ -89,9 +90,8 @@ void SubmissionRun::start()
 
 void SubmissionRun::run()
 {
-    const int interval = Convert::toInt(m_options.text(Options::Key::TimeOut) + QStringLiteral("000"));
-    m_timeoutMs = interval;
-    m_requestTimer.setInterval(interval);
+    m_timeoutMs = RequestTimeout::milliseconds(m_options.text(Options::Key::TimeOut));
+    m_requestTimer.setInterval(m_timeoutMs);
 
     if (m_sites.count() == 0) {
         m_host.tell(QStringLiteral("You don't have any websites listed in the Sites To Submit Box.  Select a saved "
@@ -164,15 +164,7 @@ void SubmissionRun::run()
         emit lampChanged(Lamp::Off);
         if (m_cancelRequested)
             return cancelledEnd();
-        const std::pair<Options::Key, RunHost::Report> reports[] = {{Options::Key::AutoHtml, RunHost::Report::Html},
-            {Options::Key::AutoText, RunHost::Report::Text}, {Options::Key::AutoMail, RunHost::Report::Mail}};
-        for (const auto& [key, report] : reports) {
-            if (!m_options.flag(key))
-                continue;
-            m_completedAt = Clock::longTime(Clock::now());
-            m_autoReport = true;
-            m_host.writeAutoReport(report);
-        }
+        writeAutomaticReports();
         if (!profile.isEmpty())
             m_profiles.stampLastRun(profile);
     }
@@ -311,6 +303,40 @@ bool SubmissionRun::recordOutcome(
     else
         playSound(m_options.flag(Options::Key::SoundAfterFailure), m_options.text(Options::Key::FailureSound));
     return false;
+}
+
+void SubmissionRun::writeAutomaticReports()
+{
+    // Each report is stamped with the moment it is made; an error ends the run.
+    using Format = SubmissionReport::Format;
+    if (m_options.flag(Options::Key::AutoHtml)) {
+        m_completedAt = Clock::longTime(Clock::now());
+        SubmissionReport::writeAutomatic(m_workspace, Format::Html, summary());
+    }
+    if (m_options.flag(Options::Key::AutoText)) {
+        m_completedAt = Clock::longTime(Clock::now());
+        SubmissionReport::writeAutomatic(m_workspace, Format::Text, summary());
+    }
+    if (m_options.flag(Options::Key::AutoMail)) {
+        m_completedAt = Clock::longTime(Clock::now());
+        m_host.mailReport(summary());
+    }
+}
+
+RunSummary SubmissionRun::summary() const
+{
+    RunSummary s;
+    s.started = m_startedAt;
+    s.completed = m_completedAt;
+    s.currentEngine = m_currentEngine;
+    s.successes = m_succeeded;
+    s.failures = m_failed;
+    s.site = m_site.record();
+    s.fullUrl = m_site.fullUrl();
+    s.descriptionLine = m_descriptionLine;
+    s.reportName = m_options.text(Options::Key::ReportName);
+    s.reportUrl = m_options.text(Options::Key::ReportUrl);
+    return s;
 }
 
 void SubmissionRun::setGauges(int done, int left)

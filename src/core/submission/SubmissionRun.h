@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reports/RunSummary.h"
 #include "core/submission/Outcome.h"
 
 #include <QByteArray>
@@ -32,10 +33,8 @@ public:
     virtual void showError(const QString& message) = 0;
     // Plays a sound file to its end.
     virtual void playSound(const QString& path) = 0;
-
-    enum class Report { Html, Text, Mail };
-    // Writes one automatic report of the site just done.
-    virtual void writeAutoReport(Report report) = 0;
+    // Mails the automatic report of the site just done.
+    virtual void mailReport(const RunSummary& summary) = 0;
 };
 
 // The submission run: every listed site to every chosen engine, one request
@@ -80,17 +79,17 @@ public:
     bool batchMode() const { return m_batchMode; }
     void setBatchMode(bool on) { m_batchMode = on; }
 
-    // The time-out timer, armed per request with the time-out in
-    // milliseconds; start-up sets its interval from the option as written.
-    QTimer& requestTimer() { return m_requestTimer; }
+    // Whether a request's time-out is counting now.
+    bool isTimeoutArmed() const { return m_requestTimer.isActive(); }
 
+    // What the reports are made from: the run's times and lists, the site
+    // and the report branding, as they stand now.
+    RunSummary summary() const;
     // What the reports read of the run.
     QString startedAt() const { return m_startedAt; }
     QString completedAt() const { return m_completedAt; }
     QString currentEngine() const { return m_currentEngine; }
     QString descriptionLine() const { return m_descriptionLine; }
-    bool autoReport() const { return m_autoReport; }
-    void setAutoReport(bool on) { m_autoReport = on; }
     const QStringList& succeeded() const { return m_succeeded; }
     const QStringList& failed() const { return m_failed; }
 
@@ -146,6 +145,7 @@ private:
     // The same at an engine's steps, unless events were handled just now.
     void processMessagesUnlessRecent();
     void playSound(bool on, const QString& file);
+    void writeAutomaticReports();
     void loadProfile(const QString& name);
     void onRequestTimeout();
 
@@ -169,7 +169,6 @@ private:
     bool m_tracing = false;
     bool m_answerCut = false;
     bool m_batchMode = false;
-    bool m_autoReport = false;
     int m_timeoutMs = 0;
     int m_gaugeMaximum = 0;
     int m_done = 0;

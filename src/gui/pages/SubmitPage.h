@@ -67,7 +67,7 @@ public:
     void tell(const QString& message) override;
     void showError(const QString& message) override;
     void playSound(const QString& path) override;
-    void writeAutoReport(Report report) override;
+    void mailReport(const RunSummary& summary) override;
 
 private:
     void build();
@@ -76,9 +76,6 @@ private:
     void refillSiteBox();
     void dropQueueHead();
     void saveReport(SubmissionReport::Format format);
-    // What the reports are made from: the run's times and lists, the site
-    // and the report branding, as they stand now.
-    RunSummary runSummary() const;
     QStringList customMessage() const;
     void warnAutoMailBlocked(const QString& text);
 

@@ -29,12 +29,12 @@ public:
     }
     void showError(const QString& message) override { errors << message; }
     void playSound(const QString& path) override { sounds << path; }
-    void writeAutoReport(Report report) override { reports.push_back(report); }
+    void mailReport(const RunSummary& summary) override { mails.push_back(summary); }
 
     QStringList told;
     QStringList errors;
     QStringList sounds;
-    std::vector<Report> reports;
+    std::vector<RunSummary> mails;
     std::function<void(const QString&)> onTell;
 };
 
@@ -112,24 +112,44 @@ TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand
     EXPECT_FALSE(run.isRunning());
 }
 
-TEST_F(SubmissionRunCore, ReportsFollowEachSiteInTheirOrderOnlyWhenTicked)
+TEST_F(SubmissionRunCore, ReportsFollowEachSiteOnlyWhenTicked)
 {
+    QDir().mkpath(dir.path("reports"));
     engines.setChosen({"Alpha"});
     sites.setSites({"http://a.example", "http://b.example"});
     options.setFlag(Options::Key::AutoText, true);
     options.setFlag(Options::Key::AutoHtml, true);
     run.start();
-    using R = RunHost::Report;
-    EXPECT_EQ(host.reports, (std::vector<R>{R::Html, R::Text, R::Html, R::Text}));
-    EXPECT_TRUE(run.autoReport());
+    // The run writes both files itself, named after the site's title; no mail.
+    EXPECT_TRUE(dir.exists("reports/Typed.txt"));
+    EXPECT_TRUE(dir.exists("reports/Typed.htm"));
+    EXPECT_TRUE(dir.readBytes("reports/Typed.txt").contains("Typed"));
+    EXPECT_TRUE(host.mails.empty());
     EXPECT_FALSE(run.completedAt().isEmpty());
 
-    host.reports.clear();
+    QDir(dir.path("reports")).removeRecursively();
     options.setFlag(Options::Key::AutoText, false);
     options.setFlag(Options::Key::AutoHtml, false);
     options.setFlag(Options::Key::AutoMail, true);
     run.start();
-    EXPECT_EQ(host.reports, (std::vector<R>{R::Mail, R::Mail}));
+    // The mail goes to the host once per site, with the site's outcome.
+    ASSERT_EQ(host.mails.size(), 2u);
+    EXPECT_EQ(host.mails.back().successes, QStringList{"Alpha"});
+    EXPECT_EQ(host.mails.back().site.title, "Typed");
+    EXPECT_FALSE(dir.exists("reports"));
+}
+
+TEST_F(SubmissionRunCore, AReportThatCannotBeWrittenEndsTheRunWithTheErrorBox)
+{
+    // No reports folder: the automatic report cannot be written.
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example", "http://b.example"});
+    options.setFlag(Options::Key::AutoText, true);
+    run.start();
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_FALSE(run.isRunning());
+    // The second site was never sent.
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueue)
