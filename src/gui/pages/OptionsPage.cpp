@@ -210,6 +210,15 @@ void OptionsPage::build()
     auto* memoBox = new QVBoxLayout;
     memoBox->addWidget(labelFor(QStringLiteral("Custom Message for E-Mail Reports:"), m_customMessageEdit, this));
     memoBox->addWidget(m_customMessageEdit);
+    m_customMessageEdit->setLines(m_options.customMessage());
+    connect(m_customMessageEdit, &QPlainTextEdit::textChanged, this,
+        [this] { m_options.setCustomMessage(m_customMessageEdit->lines()); });
+    connect(&m_options, &Options::customMessageChanged, this, [this] {
+        // Lines set from code are kept exactly, so the edit's own change
+        // comes back equal and is not set again.
+        if (m_customMessageEdit->lines() != m_options.customMessage())
+            m_customMessageEdit->setLines(m_options.customMessage());
+    });
     outer->addLayout(memoBox, 1, 2, 2, 1);
 
     // Bottom row
@@ -264,16 +273,6 @@ void OptionsPage::build()
     connect(viewLogButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { viewErrorLog(); }); });
     connect(clearLogButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { clearErrorLog(); }); });
     connect(updateButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { emit updateRequested(); }); });
-}
-
-QStringList OptionsPage::customMessage() const
-{
-    return m_customMessageEdit->lines();
-}
-
-void OptionsPage::setCustomMessage(const QStringList& lines)
-{
-    m_customMessageEdit->setLines(lines);
 }
 
 void OptionsPage::pickSound(SoundEvent event)

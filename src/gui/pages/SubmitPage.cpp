@@ -374,7 +374,7 @@ void SubmitPage::playSound(const QString& path)
 void SubmitPage::mailReport(const RunSummary& summary)
 {
     // Errors are the run's to show: they end it.
-    EmailReportDialog mail(m_options, customMessage(), window());
+    EmailReportDialog mail(m_options, m_options.customMessage(), window());
     const AutoMailOutcome outcome = mail.sendAutomatically(summary);
     if (outcome.end == AutoMailOutcome::End::Blocked)
         warnAutoMailBlocked(outcome.text);
@@ -392,11 +392,6 @@ void SubmitPage::warnAutoMailBlocked(const QString& text)
 }
 
 // ---- Reports on demand ----
-
-QStringList SubmitPage::customMessage() const
-{
-    return m_customMessage ? m_customMessage() : QStringList();
-}
 
 void SubmitPage::saveTextReport()
 {
@@ -419,6 +414,6 @@ void SubmitPage::saveReport(SubmissionReport::Format format)
 
 void SubmitPage::mailReport()
 {
-    EmailReportDialog dialog(m_options, customMessage(), window());
+    EmailReportDialog dialog(m_options, m_options.customMessage(), window());
     dialog.showSubmissionReport(m_run->summary(), m_sites.count());
 }

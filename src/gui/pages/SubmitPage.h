@@ -34,9 +34,6 @@ public:
 
     // The run this page starts and shows; set once, before the page is used.
     void attachRun(SubmissionRun& run);
-    // Where the mails' custom message is read from, at the moment a mail is
-    // made (the Options tab's memo).
-    void setCustomMessageSource(std::function<QStringList()> source) { m_customMessage = std::move(source); }
 
     // The queue's caption and count, shown afresh.
     void announceQueue();
@@ -76,7 +73,6 @@ private:
     void refillSiteBox();
     void dropQueueHead();
     void saveReport(SubmissionReport::Format format);
-    QStringList customMessage() const;
     void warnAutoMailBlocked(const QString& text);
 
     const Workspace& m_workspace;
@@ -85,7 +81,6 @@ private:
     SiteQueue& m_sites;
     CurrentSite& m_site;
     SubmissionRun* m_run = nullptr;
-    std::function<QStringList()> m_customMessage;
 
     QLabel* m_queueCaption = nullptr;
     SevenSegmentCounter* m_queueCount = nullptr;
