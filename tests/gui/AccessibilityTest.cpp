@@ -204,7 +204,7 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirCaptionWhateverTheyShow)
         auto* box = ui<QComboBox>(c.box);
         QAccessibleInterface* i = accessible(box);
         EXPECT_EQ(i->role(), QAccessible::ComboBox) << c.box;
-        for (const QString shown : {QStringLiteral("https://"), QStringLiteral("60"), QString()}) {
+        for (const QString& shown : {QStringLiteral("https://"), QStringLiteral("60"), QString()}) {
             box->setEditText(shown);
             EXPECT_TRUE(i->text(QAccessible::Name).contains(c.caption))
                 << c.box << " showing \"" << shown.toStdString() << "\" named "

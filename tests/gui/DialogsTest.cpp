@@ -326,8 +326,9 @@ TEST_P(DialogLook, CaptionLabelNameBoxButtonsAndFrame)
     EXPECT_EQ(button(*d, "cancelButton")->text(), "Cancel");
     auto* deleteButton = d->findChild<QPushButton*>("deleteButton");
     EXPECT_EQ(deleteButton != nullptr, c.hasDelete);
-    if (deleteButton)
+    if (deleteButton) {
         EXPECT_EQ(deleteButton->text(), "Delete");
+    }
     EXPECT_EQ(d->layout()->sizeConstraint() == QLayout::SetFixedSize, c.fixedFrame);
     EXPECT_EQ(!d->windowFlags().testFlag(Qt::WindowSystemMenuHint), c.fixedFrame);
 }

@@ -169,8 +169,9 @@ TEST_F(Import, ANewUserSavesBatchFilesAsProfilesAndSubmitsThemToTheMajorEnginesI
         const RecordedRequest r = server.requests().at(i);
         const QByteArray host = i < 9 ? "www.cakes.example" : "www.tea.example";
         EXPECT_TRUE(r.body.contains(host) || r.target.contains(host)) << i;
-        if (r.method == "POST")
+        if (r.method == "POST") {
             EXPECT_TRUE(r.body.contains(i < 9 ? "title=Cake+Shop" : "title=Tea+House")) << i;
+        }
     }
     EXPECT_EQ(ui<QTabWidget>("tabs")->currentWidget(), ui("submitPage"));
     EXPECT_EQ(ui<QLabel>("engineQueueCaption")->text(), "Engines to Submit:");

@@ -534,8 +534,9 @@ void expectLabelled(QWidget* page, const Labelled (&rows)[N])
             ADD_FAILURE() << "no " << r.control;
             continue;
         }
-        if (r.caption)
+        if (r.caption) {
             EXPECT_EQ(captionOf(c), r.caption) << r.control;
+        }
         EXPECT_EQ(c->toolTip(), r.hint) << r.control;
         QGroupBox* group = nullptr;
         for (QWidget* p = c->parentWidget(); p && p != page && !group; p = p->parentWidget())
@@ -749,8 +750,9 @@ TEST_F(MainWindow, NoControlIsClippedOnAnyTab)
                 continue;
             const QSize min = c->minimumSizeHint();
             EXPECT_TRUE(page->rect().contains(c->geometry())) << c->objectName().toStdString();
-            if (min.isValid() && !qobject_cast<QAbstractScrollArea*>(c))
+            if (min.isValid() && !qobject_cast<QAbstractScrollArea*>(c)) {
                 EXPECT_GE(c->width() + 1, min.width()) << c->objectName().toStdString();
+            }
         }
         if (!shots.isEmpty())
             w.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/tab%1.png").arg(i));

@@ -128,8 +128,9 @@ TEST_F(Ranking, ANewUserSeesNothingCheckedAndTheDepthAtFifty)
         EXPECT_EQ(at.x(), first.x()) << i;
         EXPECT_LT(digits(e)->mapTo(&rankingPage(), QPoint(0, 0)).x(), at.x());
         EXPECT_GT(lamp(e)->mapTo(&rankingPage(), QPoint(0, 0)).x(), at.x());
-        if (i % 4 > 0)
+        if (i % 4 > 0) {
             EXPECT_GT(at.y(), box(AllRankEngines[i - 1])->mapTo(&rankingPage(), QPoint(0, 0)).y());
+        }
     }
     EXPECT_GT(box(E::Lycos)->mapTo(&rankingPage(), QPoint(0, 0)).x(), lamp(E::InfoSeek)->mapTo(&rankingPage(), QPoint(0, 0)).x());
 }

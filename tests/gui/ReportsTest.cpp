@@ -245,8 +245,8 @@ TEST_F(Reports, EachSiteGetsItsOwnAutomaticReportsNamedAfterItsTitle)
     tick("autoTextBox");
     runOver({"http://first.example", "http://second.example"});
 
-    for (const QString& title : {"First Shop", "A_B Shop"}) {
-        for (const QString& ext : {".txt", ".htm"}) {
+    for (const QString title : {"First Shop", "A_B Shop"}) {
+        for (const QString ext : {".txt", ".htm"}) {
             const QByteArray report = dir.readBytes("reports/" + title + ext);
             ASSERT_FALSE(report.isEmpty()) << (title + ext).toStdString();
             EXPECT_TRUE(report.startsWith(ext == ".txt" ? "=====" : "<html>"));
@@ -288,7 +288,7 @@ TEST_F(Reports, AutomaticMailGoesToEachSitesAddressAfterItsReports)
     tick("autoTextBox");
     runOver({"http://first.example", "http://second.example"});
 
-    for (const QString& title : {"First Shop", "Second Shop"}) {
+    for (const QString title : {"First Shop", "Second Shop"}) {
         const std::optional<ReceivedMail> mail = smtp.nextMail();
         ASSERT_TRUE(mail) << title.toStdString();
         const QString to = title == "First Shop" ? "first@shop.example" : "second@shop.example";
@@ -427,8 +427,9 @@ TEST_F(Reports, MailButtonOpensTheSubmissionReportAndSendsWhatTheDialogHolds)
         {"Dear webmaster,", "here is your report."}, expectedSummary(), Clock::now());
     ASSERT_EQ(shown.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
-        if (!expected[i].startsWith("Date "))
+        if (!expected[i].startsWith("Date ")) {
             EXPECT_EQ(shown[i], expected[i]) << i;
+        }
 
     const std::optional<ReceivedMail> mail = smtp.nextMail();
     ASSERT_TRUE(mail);

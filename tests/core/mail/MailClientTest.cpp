@@ -325,10 +325,11 @@ TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
             QObject::connect(doomed, &MailClient::closing, kill);
         const QString failure = sendFailure(*doomed, sampleMessage());
         EXPECT_EQ(doomed, nullptr);
-        if (QString(signal) == "closing")
+        if (QString(signal) == "closing") {
             EXPECT_EQ(failure, "") << "the mail had gone out";
-        else
+        } else {
             EXPECT_EQ(failure, "Interrupted") << signal;
+        }
     }
 }
 

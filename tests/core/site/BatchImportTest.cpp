@@ -62,7 +62,7 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
     // No section, a vanished file and a name that is not a file name all
     // read as every default without a profile.
     dir.writeLines("batch/other.ini", {"[Other]", "PROFILE=X", "TITLE=T"});
-    for (const QString& name : {"other.ini", "gone.txt", "../batch/full.txt"})
+    for (const QString name : {"other.ini", "gone.txt", "../batch/full.txt"})
         EXPECT_EQ(import.readFile(name), (BatchSite{name, "", loadDefaults("nobody@placeholder.example")}))
             << name.toStdString();
 }
@@ -75,7 +75,7 @@ TEST(BatchImport, ListsTheFolderFilesInNameOrderAndNeverMakesTheFolder)
     EXPECT_EQ(import.fileNames(), QStringList());
     EXPECT_FALSE(dir.exists("batch"));
 
-    for (const QString& f : {"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt"})
+    for (const QString f : {"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt"})
         dir.writeLines("batch/" + f, {"[Morvex Profile]"});
     EXPECT_EQ(import.fileNames(), (QStringList{"A.txt", "b.txt", "c"}));
 }
@@ -188,7 +188,7 @@ TEST(BatchImport, NothingSelectedOrNoProfileNamedWritesNothing)
 TEST(BatchImport, DeleteRemovesSelectedFilesAndSaysWhichStayed)
 {
     TempBaseDir dir;
-    for (const QString& f : {"a.txt", "b.txt", "keep.txt", "sub/inner.txt"})
+    for (const QString f : {"a.txt", "b.txt", "keep.txt", "sub/inner.txt"})
         dir.writeLines("batch/" + f, {"x"});
     dir.writeLines("outside.txt", {"x"});
     const SiteProfileStore profiles(dir.workspace());

@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(ReservedNames, RefusedName,
 TEST(SavedLists, NamesNearTheReservedOnesAreOrdinary)
 {
     for (const auto kind : {SavedLists::Kind::Batch, SavedLists::Kind::Engine})
-        for (const QString& n : {"last2", "my englist", "mvzplist.old", "...", ". ", "", "a b", "caf\u00e9 \u20ac"})
+        for (const QString n : {"last2", "my englist", "mvzplist.old", "...", ". ", "", "a b", "caf\u00e9 \u20ac"})
             EXPECT_EQ(SavedLists::nameProblem(n, kind), QString()) << n.toStdString();
 }
 
@@ -271,8 +271,9 @@ TEST(SavedLists, BatchListsMayTakeTheBaseNamesOfTheProgramsFiles)
     // The names file itself is one of them: it was rewritten, never removed.
     EXPECT_EQ(dir.readBytes("sites/mvzbatch.mvz"), QByteArray());
     for (const QString& r : reserved)
-        if (r != "mvzbatch")
+        if (r != "mvzbatch") {
             EXPECT_EQ(dir.readLines("sites/" + r + ".mvz"), QStringList{"own " + r}) << r.toStdString();
+        }
 }
 
 // The list file's name, extension included, must fit the file system's 255

@@ -56,10 +56,11 @@ TEST(ShippedData, EveryIndexedEngineHasAUsableDefinitionFile)
         ASSERT_TRUE(r.built());
         EXPECT_TRUE(r.body.contains("http%3A%2F%2Fwww.example.com%2F&"));
         const QString host = BuiltinQueries::defaultHost(engine);
-        if (host.isEmpty())
+        if (host.isEmpty()) {
             EXPECT_EQ(r.requestUrl, file.action()) << engine.toStdString();
-        else
+        } else {
             EXPECT_TRUE(r.requestUrl.startsWith("http://" + host + "/")) << r.requestUrl.toStdString();
+        }
     }
 }
 

@@ -191,7 +191,7 @@ TEST_F(DataUpdateTest, EntriesLandDirectlyInTheDataFolderAndUnusableNamesAreSkip
     EXPECT_EQ(filesIn(base.base()), (QStringList{"data", "update.log"}));
     EXPECT_FALSE(QFile::exists(base.path("../escape.mvz")));
     const QStringList log = update.log();
-    for (const QString& line : {"Extracting engines/Yahoo.mvz as Yahoo.mvz", "Extracting ../escape.mvz as escape.mvz",
+    for (const QString line : {"Extracting engines/Yahoo.mvz as Yahoo.mvz", "Extracting ../escape.mvz as escape.mvz",
              "Skipped folder folder/", "Skipped sub/..: not a usable file name", "Skipped .: not a usable file name",
              "Skipped : not a usable file name", "Skipped nul name.mvz: not a usable file name", "Files extracted: 5"})
         EXPECT_TRUE(log.contains(line)) << line.toStdString();
@@ -260,8 +260,9 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
         EXPECT_EQ(result.error, c.error);
         EXPECT_FALSE(update.log().contains("Got File"));
         EXPECT_FALSE(shown.statuses.contains("Unzipping Data Files..."));
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(update.status(), "Logging in to Brennmoor Server");
+        }
         EXPECT_EQ(base.readLines("data/Yahoo.mvz"), QStringList{"old"});
         EXPECT_EQ(base.readLines("update.log"), QStringList{"an earlier update"});
         EXPECT_FALSE(update.isRunning());
