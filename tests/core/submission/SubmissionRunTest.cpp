@@ -152,10 +152,15 @@ TEST_F(SubmissionRunCore, AReportThatCannotBeWrittenEndsTheRunWithTheErrorBox)
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueue)
+TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueueTheErrorPathIncluded)
 {
-    server.script(ScriptedReply::withStatus("404 Not Found"));
-    engines.setChosen({"Alpha", "Beta"});
+    // Alpha's request ends in an error of the client, Beta's in an accepted
+    // redirect (an error that counts as a success), Gamma's normally.
+    writeEngine("Gamma");
+    server.script(ScriptedReply::closeWithoutAnswer());
+    server.script(ScriptedReply::withStatus("302 Found"));
+    server.script(ScriptedReply::ok());
+    engines.setChosen({"Alpha", "Beta", "Gamma"});
     sites.setSites({"http://a.example"});
     QSignalSpy dropped(&engines, &EngineSelection::queueHeadDropped);
     QList<int> queueAtEachDrop;
@@ -166,25 +171,34 @@ TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueue)
 
     run.start();
 
-    EXPECT_EQ(queueAtEachDrop, (QList<int>{1, 0}));
+    EXPECT_EQ(queueAtEachDrop, (QList<int>{2, 1, 0}));
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), "Alpha");
-    ASSERT_EQ(succeeded.count(), 1);
+    ASSERT_EQ(succeeded.count(), 2);
     EXPECT_EQ(run.failed(), QStringList{"Alpha"});
-    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+    EXPECT_EQ(run.succeeded(), (QStringList{"Beta", "Gamma"}));
     // After the site the queue is whole again.
-    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta", "Gamma"}));
 }
 
 TEST_F(SubmissionRunCore, GaugesCountDoneAndLeftPerOutcome)
 {
     engines.setChosen({"Alpha", "Beta"});
     sites.setSites({"http://a.example"});
+    server.script(ScriptedReply::ok());
+    server.script(ScriptedReply::withStatus("404 Not Found"));
     QList<QList<int>> gauges;
     QObject::connect(&run, &SubmissionRun::gaugesChanged,
         [&](int done, int left, int maximum) { gauges.push_back({done, left, maximum}); });
+    QList<int> doneCounts, leftCounts;
+    QObject::connect(&run, &SubmissionRun::doneCountChanged, [&](int n) { doneCounts << n; });
+    QObject::connect(&run, &SubmissionRun::leftCountChanged, [&](int n) { leftCounts << n; });
     run.start();
     EXPECT_EQ(gauges, (QList<QList<int>>{{0, 2, 2}, {1, 1, 2}, {2, 0, 2}, {0, 0, 2}}));
+    // The counters follow each outcome, success or not; after the site the
+    // remaining count is emptied while the done count keeps its value.
+    EXPECT_EQ(doneCounts, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(leftCounts, (QList<int>{2, 1, 0, 0}));
 }
 
 TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
@@ -192,12 +206,16 @@ TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
     engines.setChosen({"Alpha", "Gone"});
     sites.setSites({"http://a.example"});
     QSignalSpy running(&run, &SubmissionRun::runningChanged);
+    QStringList engineLine;
+    QObject::connect(&run, &SubmissionRun::currentEngineChanged, [&](const QString& s) { engineLine << s; });
     run.start();
     EXPECT_EQ(host.told.last(), "Data file for Gone missing.");
+    EXPECT_FALSE(host.told.contains("Submission Complete."));
+    EXPECT_EQ(engineLine.last(), SubmissionRun::idleText());
     EXPECT_EQ(server.requestCount(), 1);
     ASSERT_EQ(running.count(), 2);
     EXPECT_FALSE(running.at(1).at(0).toBool());
-    EXPECT_TRUE(host.reports.empty());
+    EXPECT_TRUE(host.mails.empty());
 }
 
 TEST_F(SubmissionRunCore, AProfileThatCannotBeReadEndsTheRunWithItsError)
@@ -221,6 +239,7 @@ TEST_F(SubmissionRunCore, NothingStartsWithoutSitesOrWhileARunIsUnderWay)
     run.start();
     EXPECT_EQ(host.told, QStringList{"You don't have any websites listed in the Sites To Submit Box.  Select a saved "
                                      "site to submit and try again."});
+    EXPECT_EQ(server.requestCount(), 0);
 
     host.told.clear();
     sites.setSites({"http://a.example"});
@@ -236,9 +255,10 @@ TEST_F(SubmissionRunCore, NothingStartsWithoutSitesOrWhileARunIsUnderWay)
 
 TEST_F(SubmissionRunCore, CancelAbortsTheRequestAndTakesTheCancelledEnd)
 {
+    dir.writeLines("error.log", {"Morvex Error Log..."});
     server.script(ScriptedReply::neverAnswer());
     engines.setChosen({"Alpha", "Beta"});
-    sites.setSites({"http://a.example"});
+    sites.setSites({"http://a.example", "http://b.example"});
     QStringList statuses;
     QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { statuses << s; });
     QTimer::singleShot(200, &run, [this] { run.cancel(); });
@@ -246,6 +266,12 @@ TEST_F(SubmissionRunCore, CancelAbortsTheRequestAndTakesTheCancelledEnd)
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(statuses.last(), "Cancelled");
     EXPECT_EQ(host.told.last(), "Current submission run is being cancelled.  This may take a moment.");
+    EXPECT_FALSE(host.told.contains("Submission Complete."));
+    EXPECT_TRUE(run.failed().isEmpty());
+    EXPECT_EQ(dir.readLines("error.log"),
+        (QStringList{"Morvex Error Log...", QString("=-").repeated(29), "User Skipped Engine: Alpha"}));
+    // The queue keeps what was not done.
+    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta"}));
     EXPECT_FALSE(run.isRunning());
 }
 
