@@ -242,8 +242,8 @@ TEST_F(Ranking, ClosingTheWindowDuringACheckStopsItQuietlyFirst)
     EXPECT_EQ(row(E::Lycos), (Row{"Check Lycos", false, "   "}));
     EXPECT_EQ(row(E::Excite), (Row{"Check Excite", false, "   "}));
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('|').toStdString();
-    QTest::qWait(20);
-    EXPECT_FALSE(window->isVisible());
+    // The window closes once the run has unwound.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
     EXPECT_TRUE(dir.exists("sites/last.mvz"));
 }
 

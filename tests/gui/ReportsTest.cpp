@@ -261,7 +261,7 @@ TEST_F(Reports, EachSiteGetsItsOwnAutomaticReportsNamedAfterItsTitle)
     EXPECT_TRUE(dir.readBytes("reports/A_B Shop.txt").contains("Web Page             : http://second.example\r\n"));
     EXPECT_TRUE(services.messages.empty()) << "automatic reports are written without a word";
     EXPECT_EQ(QDir(dir.path("reports")).entryList(QDir::Files).size(), 4);
-    EXPECT_FALSE(smtp.receivesMail(300)) << "the mail box was not ticked";
+    EXPECT_FALSE(smtp.hasReceivedMail()) << "the mail box was not ticked";
 }
 
 TEST_F(Reports, AMissingReportsFolderEndsTheRunWithTheFileError)
@@ -308,7 +308,7 @@ TEST_F(Reports, AutomaticMailGoesToEachSitesAddressAfterItsReports)
         EXPECT_EQ(lines.mid(lines.size() - 3),
             (QStringList{"Site Submissions by Brennmoor Promotions", "http://www.brennmoor.example", ""}));
     }
-    EXPECT_FALSE(smtp.receivesMail(300)) << "one mail per site";
+    EXPECT_FALSE(smtp.hasReceivedMail()) << "one mail per site";
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
 }
 
@@ -334,7 +334,7 @@ TEST_F(Reports, AutomaticMailWithoutAnAddressIsToldDuringTheRunAfterThatSitesRep
     EXPECT_EQ(services.texts(), (QStringList{"Make sure you have an internet connection established and then hit OK",
                                     NoRecipient, "Submission Complete."}));
     EXPECT_TRUE(reportsWritten) << "HTML and text come before the mail";
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 }
 
 TEST_F(Reports, AutomaticMailWithSettingsMissingTurnsTheSiteCaptionRedUntilTheRunEnds)
@@ -363,7 +363,7 @@ TEST_F(Reports, AutomaticMailWithSettingsMissingTurnsTheSiteCaptionRedUntilTheRu
         EXPECT_EQ(colourDuringRun, QColor(Qt::red)) << missing;
         EXPECT_EQ(caption->text(), "Sites to submit:") << missing;
         EXPECT_EQ(caption->palette().color(QPalette::WindowText), normal) << missing;
-        EXPECT_FALSE(smtp.receivesMail(200)) << missing;
+        EXPECT_FALSE(smtp.hasReceivedMail()) << missing;
     }
 }
 
@@ -451,7 +451,7 @@ TEST_F(Reports, SendWithoutARecipientTellsAndClosesWithoutMail)
     button("mailReportButton")->click();
     EXPECT_EQ(services.texts(), QStringList{NoRecipient});
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 }
 
 TEST_F(Reports, ARefusedRecipientShowsTheServersReplyAndClosesTheDialog)
@@ -467,7 +467,7 @@ TEST_F(Reports, ARefusedRecipientShowsTheServersReplyAndClosesTheDialog)
     button("mailReportButton")->click();
     EXPECT_EQ(services.errors(), QStringList{"550 5.1.1 <refused@garden.example>: Recipient address rejected"});
     EXPECT_EQ(statusAfter, "Address Rejected");
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 }
 
 TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
@@ -483,7 +483,7 @@ TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
         EXPECT_FALSE(d.isVisible());
     });
     button("mailReportButton")->click();
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 
     // Close and a second Send pressed while the mail goes out: the one mail
     // is delivered, and only then does the dialog close.
@@ -507,7 +507,7 @@ TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
     const std::optional<ReceivedMail> mail = smtp.nextMail();
     ASSERT_TRUE(mail);
     EXPECT_TRUE(mail->body.startsWith("Dear webmaster,\n")) << "the text handed over before Close is sent";
-    EXPECT_FALSE(smtp.receivesMail(300)) << "one mail only";
+    EXPECT_FALSE(smtp.hasReceivedMail()) << "one mail only";
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
 }
 

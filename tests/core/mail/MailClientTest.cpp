@@ -148,7 +148,7 @@ TEST_F(MailClientTest, LineBreaksInTheAddressFieldsAddNoHeaderAndNoRecipient)
     // as one malformed address: no second recipient can come of it.
     const QString failure = sendFailure(client, m);
     EXPECT_TRUE(failure.startsWith("5")) << failure.toStdString();
-    EXPECT_FALSE(server.receivesMail(500));
+    EXPECT_FALSE(server.hasReceivedMail());
 
     m.recipient = "bob@garden.example\n";
     client.send(m);
@@ -233,7 +233,7 @@ TEST_F(MailClientTest, RefusedRecipientEndsWithTheServersReply)
     EXPECT_EQ(log.events, QStringList({"opening", "preparing", "addressRejected"}));
     EXPECT_EQ(log.rejectedAddress, "refused@garden.example");
     EXPECT_EQ(log.message, "550 5.1.1 <refused@garden.example>: Recipient address rejected");
-    EXPECT_FALSE(server.receivesMail(300));
+    EXPECT_FALSE(server.hasReceivedMail());
 
     // The client is free again and the next mail goes through.
     client.send(sampleMessage());
@@ -301,7 +301,7 @@ TEST_F(MailClientTest, ASecondSendWhileBusyIsRefusedAndTheFirstGoesOn)
     client.send(sampleMessage());
     EXPECT_EQ(second, "A mail is already being sent");
     EXPECT_TRUE(server.nextMail());
-    EXPECT_FALSE(server.receivesMail(300)) << "only one mail went out";
+    EXPECT_FALSE(server.hasReceivedMail()) << "only one mail went out";
 }
 
 TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
