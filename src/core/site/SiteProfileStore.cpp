@@ -194,7 +194,7 @@ QString SiteProfileStore::save(const QString& name, const QString& fullUrl, cons
     ProfileLists& lists) const
 {
     ProfileSaveBatch batch(*this, lists);
-    const QString refusal = batch.save(name, fullUrl, record);
+    QString refusal = batch.save(name, fullUrl, record);
     batch.commit();
     return refusal;
 }
