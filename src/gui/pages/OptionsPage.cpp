@@ -211,11 +211,10 @@ void OptionsPage::build()
     memoBox->addWidget(labelFor(QStringLiteral("Custom Message for E-Mail Reports:"), m_customMessageEdit, this));
     memoBox->addWidget(m_customMessageEdit);
     m_customMessageEdit->setLines(m_options.customMessage());
-    connect(m_customMessageEdit, &QPlainTextEdit::textChanged, this,
+    connect(m_customMessageEdit, &LinesEdit::linesChanged, this,
         [this] { m_options.setCustomMessage(m_customMessageEdit->lines()); });
     connect(&m_options, &Options::customMessageChanged, this, [this] {
-        // Lines set from code are kept exactly, so the edit's own change
-        // comes back equal and is not set again.
+        // The edit's own change comes back equal and is not set again.
         if (m_customMessageEdit->lines() != m_options.customMessage())
             m_customMessageEdit->setLines(m_options.customMessage());
     });
