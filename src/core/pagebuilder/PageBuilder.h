@@ -78,7 +78,7 @@ inline constexpr QLatin1String NoHomePageMessage{"You Must Enter your home page,
 inline FileDialogRequest saveDialog()
 {
     return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
-        QStringLiteral("Save Page to your Web Server"), QStringLiteral("siteindex.htm")};
+        QStringLiteral("Save Page to your Web Server"), QStringLiteral("siteindex.htm"), {}};
 }
 
 // The tab's values after entering it: the title, keywords 1 to 16 and the

@@ -26,14 +26,14 @@ static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
 const FileDialogRequest& textDialog()
 {
     static const FileDialogRequest s{QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"),
-        QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt")};
+        QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt"), {}};
     return s;
 }
 
 const FileDialogRequest& htmlDialog()
 {
     static const FileDialogRequest s{QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
-        QStringLiteral("Save Ostvale Report as HTML"), QStringLiteral("ostvale.htm")};
+        QStringLiteral("Save Ostvale Report as HTML"), QStringLiteral("ostvale.htm"), {}};
     return s;
 }
 

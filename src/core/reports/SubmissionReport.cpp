@@ -56,9 +56,9 @@ FileDialogRequest saveDialog(Format format)
 {
     if (format == Format::Text)
         return {QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"),
-            QStringLiteral("report.txt")};
+            QStringLiteral("report.txt"), {}};
     return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"), QStringLiteral("Save Morvex Report as HTML"),
-        QStringLiteral("report.htm")};
+        QStringLiteral("report.htm"), {}};
 }
 
 QString keywordsLine(const RunSummary& summary)
