@@ -79,7 +79,7 @@ public:
     enum class Action { Idle, Get, Post };
 
     // The most of an answer's body that is kept in transferredData().
-    static constexpr qsizetype BodyLimit = 4 * 1024 * 1024;
+    static constexpr qsizetype BodyLimit = qsizetype{4} * 1024 * 1024;
 
     explicit HttpClient(QObject* parent = nullptr);
     ~HttpClient() override;
