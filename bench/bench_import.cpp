@@ -16,6 +16,7 @@
 #include "core/io/TextFile.h"
 #include "core/site/BatchImport.h"
 #include "core/site/SiteProfileStore.h"
+#include "core/workspace/Workspace.h"
 #include "ProfileBenchData.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,8 @@ bool runScenario(const char* title, bool resaves, int rounds)
 {
     QTemporaryDir base;
     const QString baseDir = base.path() + u'/';
-    const SiteProfileStore store(baseDir);
-    const BatchImport import(baseDir);
+    const SiteProfileStore store((Workspace(baseDir)));
+    const BatchImport import(Workspace(baseDir), store);
     QDir().mkpath(store.folder());
     QDir().mkpath(import.folder());
     for (int i = 0; i < BatchFiles; ++i)

@@ -27,6 +27,7 @@
 #include "core/io/IniFile.h"
 #include "core/io/TextFile.h"
 #include "core/site/SiteProfileStore.h"
+#include "core/workspace/Workspace.h"
 #include "ProfileBenchData.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ void printRow(const char* what, const Figures& f, const Figures* reference = nul
 bool runSize(int storeSize, int rounds, int savesPerRound)
 {
     QTemporaryDir base;
-    const SiteProfileStore store(base.path() + u'/');
+    const SiteProfileStore store(Workspace(base.path()));
     fillStore(store, storeSize);
     const QString scratch = base.path() + QStringLiteral("/scratch.bin");
     const int loadsPerRound = 200;

@@ -8,6 +8,7 @@
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
 #include "core/submission/RequestBuilder.h"
+#include "core/workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,7 +95,7 @@ qint64 readAll(const QString& base)
 {
     qint64 bytes = 0;
     for (int i = 0; i < kEngines; ++i) {
-        QFile f(EngineDefinitionFile::pathFor(base, engineName(i)));
+        QFile f(EngineDefinitionFile::pathFor(Workspace(base), engineName(i)));
         if (f.open(QIODevice::ReadOnly))
             bytes += f.readAll().size();
     }
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     const QString base = dir.path() + u'/';
     QDir().mkpath(base + QStringLiteral("data"));
     for (int i = 0; i < kEngines; ++i) {
-        QFile f(EngineDefinitionFile::pathFor(base, engineName(i)));
+        QFile f(EngineDefinitionFile::pathFor(Workspace(base), engineName(i)));
         if (!f.open(QIODevice::WriteOnly) || f.write(definitionFile(i)) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
             return 1;
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
             read.add(t.nsecsElapsed());
         };
         const auto timeBuilds = [&] {
-            const RequestBuilder builder(base); // a new run: nothing read yet
+            const RequestBuilder builder((Workspace(base))); // a new run: nothing read yet
             t.start();
             bodyBytes = buildAll(builder);
             first.add(t.nsecsElapsed());

@@ -34,6 +34,7 @@
 #include "core/site/SiteQueue.h"
 #include "core/submission/ErrorLog.h"
 #include "core/submission/SubmissionRun.h"
+#include "core/workspace/Workspace.h"
 #include "gui/MainWindow.h"
 #include "gui/UiServices.h"
 
@@ -247,7 +248,7 @@ int main(int argc, char** argv)
     writeFile(base.filePath("data/sites.mvz"), engines.join("\r\n").toUtf8() + "\r\n");
     writeFile(base.filePath("data/mvversion.mvz"), "[VERSION]\r\nversion=2.35\r\n");
     QDir::setCurrent(base.path());
-    SiteProfileStore(base.path() + '/').save(QStringLiteral("Example"), SiteAddress, profileRecord());
+    SiteProfileStore(Workspace(base.path())).save(QStringLiteral("Example"), SiteAddress, profileRecord());
     ErrorLog::clear(); // so that failures would be logged
 
     struct Mode {

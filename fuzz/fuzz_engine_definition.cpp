@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Fuzz::writeFile(QStringLiteral("data/Engine.mvz"), Fuzz::bytesOf(data, size));
-    const EngineDefinitionFile file(EngineDefinitionFile::pathFor(Fuzz::folder(), QStringLiteral("Engine")));
+    const EngineDefinitionFile file(EngineDefinitionFile::pathFor(Workspace(Fuzz::folder()), QStringLiteral("Engine")));
 
     for (const QString& key : EngineDefinitionFile::fieldKeys())
         file.fieldName(key);

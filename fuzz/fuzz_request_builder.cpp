@@ -6,6 +6,7 @@
 #include "core/io/MorvexError.h"
 #include "core/submission/BuiltinQueries.h"
 #include "core/submission/RequestBuilder.h"
+#include "core/workspace/Workspace.h"
 
 #include <QFile>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SubmissionRequest request;
     try {
-        request = RequestBuilder(Fuzz::folder()).build(engine, url, site, descriptionLine);
+        request = RequestBuilder(Workspace(Fuzz::folder())).build(engine, url, site, descriptionLine);
     } catch (const MorvexError&) {
         return 0; // an extra-field count that is no whole number
     }

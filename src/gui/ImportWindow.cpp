@@ -22,10 +22,10 @@ using FormHelpers::labelFor;
 using FormHelpers::named;
 using FormHelpers::setHint;
 
-ImportWindow::ImportWindow(const Workspace& workspace, CurrentSite& site, SiteQueue& sites, EngineSelection& engines,
-    SubmissionRun& run, QWidget* parent)
+ImportWindow::ImportWindow(const Workspace& workspace, const SiteProfileStore& profiles, CurrentSite& site,
+    SiteQueue& sites, EngineSelection& engines, SubmissionRun& run, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_import(workspace.baseDir())
+    , m_import(workspace, profiles)
     , m_site(site)
     , m_sites(sites)
     , m_engines(engines)

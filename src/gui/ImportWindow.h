@@ -12,6 +12,7 @@ class QPushButton;
 class QRadioButton;
 class SiteQueue;
 class SubmissionRun;
+class SiteProfileStore;
 class Workspace;
 
 // "Import and AutoRun": the files of the batch folder, saved as site
@@ -21,8 +22,8 @@ class Workspace;
 class ImportWindow : public QWidget {
     Q_OBJECT
 public:
-    ImportWindow(const Workspace& workspace, CurrentSite& site, SiteQueue& sites, EngineSelection& engines,
-        SubmissionRun& run, QWidget* parent = nullptr);
+    ImportWindow(const Workspace& workspace, const SiteProfileStore& profiles, CurrentSite& site, SiteQueue& sites,
+        EngineSelection& engines, SubmissionRun& run, QWidget* parent = nullptr);
 
     // The selected file names, in the list's order.
     QStringList selectedFiles() const;

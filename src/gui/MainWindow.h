@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/site/SiteProfileStore.h"
 #include "core/workspace/Workspace.h"
 
 #include <QMainWindow>
@@ -35,6 +36,7 @@ public:
     ~MainWindow() override;
 
     const Workspace& workspace() const { return m_workspace; }
+    const SiteProfileStore& profiles() const { return m_profiles; }
 
     // Switches tabs from code: unlike a switch by the user, it runs no
     // tab-change work.
@@ -71,6 +73,8 @@ private:
     void reloadAvailableEngines();
 
     Workspace m_workspace;
+    // The one profile store: it keeps the profile files parsed between uses.
+    SiteProfileStore m_profiles{m_workspace};
     Options* m_options;
     EngineSelection* m_engines;
     SiteQueue* m_sites;

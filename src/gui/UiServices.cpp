@@ -30,16 +30,6 @@ void UiServices::install(UiServices* services)
     g_installed = services;
 }
 
-QString askSaveFileName(QWidget* parent, const SaveDialogSetup& setup)
-{
-    FileDialogRequest request;
-    request.title = setup.title;
-    request.filter = setup.filter;
-    request.defaultExt = setup.defaultSuffix;
-    request.initialFile = setup.fileName;
-    return UiServices::instance().saveFileName(parent, request);
-}
-
 QString qtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(u'|');
@@ -72,13 +62,13 @@ void QtUiServices::showError(QWidget* parent, const QString& text)
 namespace {
 QString runFileDialog(QWidget* parent, const FileDialogRequest& r, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dlg(parent, r.title, r.initialDir, qtFileFilter(r.filter));
+    QFileDialog dlg(parent, r.title, r.folder, qtFileFilter(r.filter));
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!r.defaultExt.isEmpty())
-        dlg.setDefaultSuffix(r.defaultExt);
-    if (!r.initialFile.isEmpty())
-        dlg.selectFile(r.initialFile);
+    if (!r.defaultSuffix.isEmpty())
+        dlg.setDefaultSuffix(r.defaultSuffix);
+    if (!r.fileName.isEmpty())
+        dlg.selectFile(r.fileName);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return QFileInfo(dlg.selectedFiles().constFirst()).absoluteFilePath();

@@ -1,22 +1,12 @@
 #pragma once
 
-#include "core/io/SaveDialogSetup.h"
+#include "core/io/FileDialogRequest.h"
 
 #include <QMessageBox>
 #include <QString>
 
 class QDialog;
 class QWidget;
-
-// What a file dialog is asked for: the caption, the filter ("WAV files|*.WAV"
-// style: description, bar, patterns), the default suffix and a starting file.
-struct FileDialogRequest {
-    QString title;
-    QString filter;
-    QString defaultExt;
-    QString initialFile;
-    QString initialDir;
-};
 
 // Everything that waits for the user or reaches outside the window: message
 // boxes, file dialogs, modal dialogs, the browser, sounds. The program uses
@@ -66,10 +56,6 @@ public:
     void openUrl(const QString& url) override;
     void playSound(const QString& path) override;
 };
-
-// Asks for a file to save to through the services' save dialog, set up as
-// given; the empty text when the user cancels.
-QString askSaveFileName(QWidget* parent, const SaveDialogSetup& setup);
 
 // Converts a "text|patterns|text|patterns" filter into Qt's form.
 QString qtFileFilter(const QString& filter);

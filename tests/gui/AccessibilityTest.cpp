@@ -64,8 +64,8 @@ protected:
         others.emplace_back(new PauseDialog(owner));
         others.emplace_back(new ErrorLogWindow(owner));
         others.emplace_back(new ResponseTraceWindow(owner));
-        others.emplace_back(new ProfileSaveDialog(ws, SiteRecord{}, QString(), owner));
-        others.emplace_back(new ProfileLoadDialog(ws, owner));
+        others.emplace_back(new ProfileSaveDialog(window->profiles(), SiteRecord{}, QString(), owner));
+        others.emplace_back(new ProfileLoadDialog(window->profiles(), owner));
         for (Kind kind : {Kind::Batch, Kind::Engine})
             for (Mode mode : {Mode::Save, Mode::Load})
                 others.emplace_back(new SavedListDialog(kind, mode, ws, {}, owner));
@@ -73,7 +73,7 @@ protected:
         others.emplace_back(new SignUpDialog(owner));
         others.emplace_back(new EmailReportDialog(options(), {}, owner));
         others.emplace_back(new RankingInformationDialog(owner));
-        others.emplace_back(new ImportWindow(ws, site(), sites(), engines(), run(), owner));
+        others.emplace_back(new ImportWindow(ws, window->profiles(), site(), sites(), engines(), run(), owner));
         std::vector<QWidget*> all{window.get()};
         for (const auto& w : others)
             all.push_back(w.get());
@@ -270,7 +270,7 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirCaptionWhateverTheyShow)
         auto* box = ui<QComboBox>(c.box);
         QAccessibleInterface* i = accessible(box);
         EXPECT_EQ(i->role(), QAccessible::ComboBox) << c.box;
-        for (const QString shown : {QStringLiteral("https://"), QStringLiteral("60"), QString()}) {
+        for (const QString& shown : {QStringLiteral("https://"), QStringLiteral("60"), QString()}) {
             box->setEditText(shown);
             EXPECT_TRUE(i->text(QAccessible::Name).contains(c.caption))
                 << c.box << " showing \"" << shown.toStdString() << "\" named "

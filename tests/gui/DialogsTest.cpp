@@ -83,7 +83,7 @@ TEST_F(Dialogs, SaveCurrentSiteSavesFieldsUnderTheTypedName)
     EXPECT_TRUE(closed);
     EXPECT_EQ(site().fullUrl(), "https://www.shop1.example");
     const SiteRecord expected = asLoaded(sampleRecord());
-    EXPECT_EQ(SiteProfileStore(dir.base()).load("My Shop").record, expected);
+    EXPECT_EQ(SiteProfileStore(dir.workspace()).load("My Shop").record, expected);
     EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), (QStringList{"Old", "My Shop"}));
     EXPECT_EQ(dir.readLines("sites/mvzurls.mvz"), (QStringList{"http://old.example", "https://www.shop1.example"}));
     EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
@@ -124,7 +124,7 @@ TEST_F(Dialogs, CancelSavesNothing)
 TEST_F(Dialogs, DoubleClickOnASavedSiteLoadsItWithItsLastRun)
 {
     start();
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Other", "http://other.example", SiteRecord{});
     store.save("Shop", "https://www.shop1.example", sampleRecord());
     const QDateTime when(QDate(2024, 3, 9), QTime(10, 0));
@@ -152,7 +152,7 @@ TEST_F(Dialogs, DoubleClickOnASavedSiteLoadsItWithItsLastRun)
 TEST_F(Dialogs, DeleteKeepsTheLoadDialogOpenAndSiteDataAsItWas)
 {
     start();
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     SiteRecord a = sampleRecord(), b = sampleRecord();
     a.forward = b.forward = "http://";
     a.url = "a.example";
@@ -301,7 +301,7 @@ TEST_F(Dialogs, EngineListSaveRefusesAReservedNameAndStaysOpen)
 // What each dialog shows.
 struct DialogCase {
     const char* objectName;
-    std::function<NameDialog*(const Workspace&, QWidget*)> make;
+    std::function<NameDialog*(MainWindow&)> make;
     QString caption, label;
     bool hasDelete, fixedFrame;
 };
@@ -314,7 +314,7 @@ TEST_P(DialogLook, CaptionLabelNameBoxButtonsAndFrame)
 {
     const DialogCase& c = GetParam();
     MainWindow& w = start();
-    std::unique_ptr<NameDialog> d(c.make(w.workspace(), &w));
+    std::unique_ptr<NameDialog> d(c.make(w));
     EXPECT_EQ(d->objectName(), c.objectName);
     EXPECT_EQ(d->windowTitle(), c.caption);
     auto* label = find<QLabel>(d.get(), "nameLabel");
@@ -326,15 +326,16 @@ TEST_P(DialogLook, CaptionLabelNameBoxButtonsAndFrame)
     EXPECT_EQ(button(*d, "cancelButton")->text(), "Cancel");
     auto* deleteButton = d->findChild<QPushButton*>("deleteButton");
     EXPECT_EQ(deleteButton != nullptr, c.hasDelete);
-    if (deleteButton)
+    if (deleteButton) {
         EXPECT_EQ(deleteButton->text(), "Delete");
+    }
     EXPECT_EQ(d->layout()->sizeConstraint() == QLayout::SetFixedSize, c.fixedFrame);
     EXPECT_EQ(!d->windowFlags().testFlag(Qt::WindowSystemMenuHint), c.fixedFrame);
 }
 
-NameDialog* savedListDialog(SavedLists::Kind kind, SavedListDialog::Mode mode, const Workspace& ws, QWidget* owner)
+NameDialog* savedListDialog(SavedLists::Kind kind, SavedListDialog::Mode mode, MainWindow& w)
 {
-    return new SavedListDialog(kind, mode, ws, {}, owner);
+    return new SavedListDialog(kind, mode, w.workspace(), {}, &w);
 }
 
 using Kind = SavedLists::Kind;
@@ -342,21 +343,21 @@ using Mode = SavedListDialog::Mode;
 
 INSTANTIATE_TEST_SUITE_P(All, DialogLook, ::testing::Values(
     DialogCase{"profileSaveDialog",
-        [](const Workspace& ws, QWidget* o) { return new ProfileSaveDialog(ws, SiteRecord{}, QString(), o); },
+        [](MainWindow& w) { return new ProfileSaveDialog(w.profiles(), SiteRecord{}, QString(), &w); },
         "Save Site Profile", "Enter a name for this site profile", false, true},
-    DialogCase{"profileLoadDialog", [](const Workspace& ws, QWidget* o) { return new ProfileLoadDialog(ws, o); },
+    DialogCase{"profileLoadDialog", [](MainWindow& w) { return new ProfileLoadDialog(w.profiles(), &w); },
         "Load Site Profile", "Please select a site to load:", true, true},
     DialogCase{"siteListSaveDialog",
-        [](const Workspace& ws, QWidget* o) { return savedListDialog(Kind::Batch, Mode::Save, ws, o); },
+        [](MainWindow& w) { return savedListDialog(Kind::Batch, Mode::Save, w); },
         "Save Batch List", "Please select a name for this batch list:", false, true},
     DialogCase{"siteListLoadDialog",
-        [](const Workspace& ws, QWidget* o) { return savedListDialog(Kind::Batch, Mode::Load, ws, o); },
+        [](MainWindow& w) { return savedListDialog(Kind::Batch, Mode::Load, w); },
         "Load Batch List", "Please select a batch list to load:", true, true},
     DialogCase{"engineListSaveDialog",
-        [](const Workspace& ws, QWidget* o) { return savedListDialog(Kind::Engine, Mode::Save, ws, o); },
+        [](MainWindow& w) { return savedListDialog(Kind::Engine, Mode::Save, w); },
         "Save Engine List", "Enter a name for the engine list you wish to save:", false, false},
     DialogCase{"engineListLoadDialog",
-        [](const Workspace& ws, QWidget* o) { return savedListDialog(Kind::Engine, Mode::Load, ws, o); },
+        [](MainWindow& w) { return savedListDialog(Kind::Engine, Mode::Load, w); },
         "Load Engine List", "Please select an engine list to load:", true, false}
 ), [](const auto& info) { return std::string(info.param.objectName); });
 

@@ -124,8 +124,9 @@ TEST_F(EnginesTest, ControlsCarryTheirNamesCaptionsAndHints)
         auto* b = form->findChild<QPushButton*>(r.name);
         ASSERT_NE(b, nullptr) << r.name;
         EXPECT_EQ(b->text(), r.caption);
-        if (r.hint)
+        if (r.hint) {
             EXPECT_EQ(b->toolTip(), r.hint);
+        }
         EXPECT_FALSE(b->toolTip().isEmpty()) << r.name;
         EXPECT_GT(HelpTopics::of(b), 0) << r.name;
         EXPECT_FALSE(b->accessibleName().isEmpty()) << r.name;

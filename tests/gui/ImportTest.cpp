@@ -3,6 +3,7 @@
 // server on 127.0.0.1, deleted; the window closed by the run it started.
 
 #include "MainWindowFixture.h"
+#include "core/io/SortedList.h"
 #include "core/site/SiteProfileStore.h"
 #include "core/submission/BuiltinQueries.h"
 #include "gui/ImportWindow.h"
@@ -108,7 +109,7 @@ protected:
 QStringList submitPaths(const QStringList& engines)
 {
     QStringList out;
-    for (QString e : EngineSelection::sortedList(engines))
+    for (QString e : SortedList::sorted(engines))
         out << "/submit/" + e.replace(' ', '-');
     return out;
 }
@@ -126,7 +127,7 @@ TEST_F(Import, ANewUserSavesBatchFilesAsProfilesAndSubmitsThemToTheMajorEnginesI
     select(import, listed(import));
     press(import, "importSaveButton");
     EXPECT_EQ(services.texts(), QStringList{SavedMessage});
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     const ProfileLists lists = store.loadLists();
     EXPECT_EQ(lists.names, (QStringList{"Cakes", "Tea"}));
     EXPECT_EQ(lists.urls, (QStringList{"http://www.cakes.example", "http://www.tea.example"}));
@@ -154,7 +155,7 @@ TEST_F(Import, ANewUserSavesBatchFilesAsProfilesAndSubmitsThemToTheMajorEnginesI
     press(import, "importSubmitButton");
 
     EXPECT_EQ(services.texts(), (QStringList{ConnectionMessage, CompleteMessage}));
-    EXPECT_EQ(engines().chosen(), EngineSelection::sortedList(EngineSelection::majorEngines()));
+    EXPECT_EQ(engines().chosen(), SortedList::sorted(EngineSelection::majorEngines()));
     EXPECT_EQ(sites().sites(), (QStringList{"http://www.cakes.example", "http://www.tea.example"}));
     // Site by site, engine by engine: the definition files' forms in order,
     // the built-in queries among them, each with its own site's data.
@@ -168,8 +169,9 @@ TEST_F(Import, ANewUserSavesBatchFilesAsProfilesAndSubmitsThemToTheMajorEnginesI
         const RecordedRequest r = server.requests().at(i);
         const QByteArray host = i < 9 ? "www.cakes.example" : "www.tea.example";
         EXPECT_TRUE(r.body.contains(host) || r.target.contains(host)) << i;
-        if (r.method == "POST")
+        if (r.method == "POST") {
             EXPECT_TRUE(r.body.contains(i < 9 ? "title=Cake+Shop" : "title=Tea+House")) << i;
+        }
     }
     EXPECT_EQ(ui<QTabWidget>("tabs")->currentWidget(), ui("submitPage"));
     EXPECT_EQ(ui<QLabel>("engineQueueCaption")->text(), "Engines to Submit:");
@@ -208,12 +210,12 @@ TEST_F(Import, AFileWithoutProfileIsNotQueuedAndBatchModeWaitsForTheNextRun)
     // and the window stays.
     EXPECT_EQ(services.texts(), QStringList{NoSitesMessage});
     EXPECT_TRUE(sites().sites().isEmpty());
-    EXPECT_EQ(engines().chosen(), EngineSelection::sortedList(EngineSelection::majorEngines()));
+    EXPECT_EQ(engines().chosen(), SortedList::sorted(EngineSelection::majorEngines()));
     EXPECT_TRUE(run().batchMode());
     settle();
     ASSERT_TRUE(newest);
     EXPECT_TRUE(newest->isVisible());
-    EXPECT_FALSE(SiteProfileStore(dir.base()).storeExists());
+    EXPECT_FALSE(SiteProfileStore(dir.workspace()).storeExists());
 
     // The next run, started on the Submit tab, is the batch run: it closes
     // the newest window; the earlier one stays.
@@ -272,7 +274,7 @@ TEST_F(Import, SubmitSelectedIsRefusedWhileARunIsGoingOn)
     ASSERT_TRUE(pressed);
     EXPECT_EQ(services.texts(), (QStringList{ConnectionMessage, RunGoingOnMessage, CompleteMessage}));
     // Nothing was imported, chosen or listed, and the window stays.
-    EXPECT_FALSE(SiteProfileStore(dir.base()).storeExists());
+    EXPECT_FALSE(SiteProfileStore(dir.workspace()).storeExists());
     EXPECT_EQ(engines().chosen(), QStringList{"Alpha"});
     EXPECT_EQ(sites().sites(), QStringList{"http://www.running.example"});
     EXPECT_FALSE(run().batchMode());

@@ -204,8 +204,9 @@ TEST(StatusPanel, TextsThatKeepItsSizeLeaveTheWindowAloneAndOthersResizeItAsAFre
         shown.label("currentEngineLabel").setText(c.engine);
         shown.label("submittingSiteLabel").setText(c.site);
         settle();
-        if (shown.panel->sizeHint() != hintBefore)
+        if (shown.panel->sizeHint() != hintBefore) {
             EXPECT_GT(shown.layoutRequests, 0) << c.what;
+        }
 
         PanelWindow fresh;
         fresh.label("currentEngineLabel").setText(c.engine);

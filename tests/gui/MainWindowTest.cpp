@@ -515,8 +515,8 @@ TEST_F(MainWindow, WavePickersFillTheirRowAndCancelChangesNothing)
     EXPECT_EQ(ui<QLineEdit>("submissionSoundEdit")->text(), "typed.wav");
     ASSERT_EQ(services.fileRequests.size(), 2u);
     EXPECT_EQ(services.fileRequests[0].title, "Select a WAV Sound");
-    EXPECT_EQ(services.fileRequests[0].defaultExt, "WAV");
-    EXPECT_EQ(services.fileRequests[1].initialFile, "/sounds/done.wav");
+    EXPECT_EQ(services.fileRequests[0].defaultSuffix, "WAV");
+    EXPECT_EQ(services.fileRequests[1].fileName, "/sounds/done.wav");
 }
 
 TEST_F(MainWindow, HelpOpensAtTheTopicOfTheFocusedControl)
@@ -595,8 +595,9 @@ void expectLabelled(QWidget* page, const Labelled (&rows)[N])
             ADD_FAILURE() << "no " << r.control;
             continue;
         }
-        if (r.caption)
+        if (r.caption) {
             EXPECT_EQ(captionOf(c), r.caption) << r.control;
+        }
         EXPECT_EQ(c->toolTip(), r.hint) << r.control;
         QGroupBox* group = nullptr;
         for (QWidget* p = c->parentWidget(); p && p != page && !group; p = p->parentWidget())
@@ -810,8 +811,9 @@ TEST_F(MainWindow, NoControlIsClippedOnAnyTab)
                 continue;
             const QSize min = c->minimumSizeHint();
             EXPECT_TRUE(page->rect().contains(c->geometry())) << c->objectName().toStdString();
-            if (min.isValid() && !qobject_cast<QAbstractScrollArea*>(c))
+            if (min.isValid() && !qobject_cast<QAbstractScrollArea*>(c)) {
                 EXPECT_GE(c->width() + 1, min.width()) << c->objectName().toStdString();
+            }
         }
         if (!shots.isEmpty())
             w.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/tab%1.png").arg(i));

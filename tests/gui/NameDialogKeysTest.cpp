@@ -89,10 +89,10 @@ const DialogKind Kinds[] = {
             r.forward = "http://";
             r.url = name.toLower().replace(u' ', u'-') + ".example";
             r.title = name + " title";
-            SiteProfileStore(t.dir.base()).save(name, r.fullUrl(), r);
+            SiteProfileStore(t.dir.workspace()).save(name, r.fullUrl(), r);
         },
         [](NameDialogKeys& t, const QString& name) {
-            const SiteProfileStore store(t.dir.base());
+            const SiteProfileStore store(t.dir.workspace());
             if (!store.loadLists().names.contains(name))
                 return QString();
             const LoadedProfile p = store.load(name);

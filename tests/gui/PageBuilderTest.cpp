@@ -201,8 +201,8 @@ TEST_F(PageBuilderTab, GenerateWritesThePageChosenInTheSaveDialogAndSaysWhere)
         EXPECT_EQ(asked.title, "Save Page to your Web Server");
         EXPECT_EQ(asked.filter, "HTML files|*.HTM;*.HTML");
         EXPECT_EQ(qtFileFilter(asked.filter), "HTML files (*.HTM *.HTML)");
-        EXPECT_EQ(asked.defaultExt, "HTM");
-        EXPECT_EQ(asked.initialFile, "siteindex.htm");
+        EXPECT_EQ(asked.defaultSuffix, "HTM");
+        EXPECT_EQ(asked.fileName, "siteindex.htm");
 
         const QByteArray page = dir.readBytes("web/siteindex.htm");
         EXPECT_EQ(page, PageBuilder::pageBytes(in, BuiltinSettings::makerUrl()));

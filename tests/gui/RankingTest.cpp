@@ -5,7 +5,7 @@
 #include "core/io/Clock.h"
 #include "core/ranking/RankEngines.h"
 #include "core/ranking/RankingCheck.h"
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 #include "core/ranking/RankingTexts.h"
 #include "gui/HelpTopics.h"
 #include "gui/pages/RankingPage.h"
@@ -131,8 +131,9 @@ TEST_F(Ranking, ANewUserSeesNothingCheckedAndTheDepthAtFifty)
         EXPECT_EQ(at.x(), first.x()) << i;
         EXPECT_LT(digits(e)->mapTo(&rankingPage(), QPoint(0, 0)).x(), at.x());
         EXPECT_GT(lamp(e)->mapTo(&rankingPage(), QPoint(0, 0)).x(), at.x());
-        if (i % 4 > 0)
+        if (i % 4 > 0) {
             EXPECT_GT(at.y(), box(AllRankEngines[i - 1])->mapTo(&rankingPage(), QPoint(0, 0)).y());
+        }
     }
     EXPECT_GT(box(E::Lycos)->mapTo(&rankingPage(), QPoint(0, 0)).x(), lamp(E::InfoSeek)->mapTo(&rankingPage(), QPoint(0, 0)).x());
 }
@@ -265,8 +266,8 @@ TEST_F(Ranking, ClosingTheWindowDuringACheckStopsItQuietlyFirst)
     EXPECT_EQ(row(E::Lycos), (Row{"Check Lycos", false, "   "}));
     EXPECT_EQ(row(E::Excite), (Row{"Check Excite", false, "   "}));
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('|').toStdString();
-    QTest::qWait(20);
-    EXPECT_FALSE(window->isVisible());
+    // The window closes once the run has unwound.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
     EXPECT_TRUE(dir.exists("sites/last.mvz"));
 }
 
@@ -321,13 +322,13 @@ TEST_F(RankingReports, TextAndHtmlGoThroughTheSaveDialogWithTheirMessages)
     const FileDialogRequest& text = services.fileRequests[0];
     EXPECT_EQ(text.title, "Save Morvex Report as TEXT");
     EXPECT_EQ(text.filter, "Text files|*.TXT");
-    EXPECT_EQ(text.defaultExt, "TXT");
-    EXPECT_EQ(text.initialFile, "ostvale.txt");
+    EXPECT_EQ(text.defaultSuffix, "TXT");
+    EXPECT_EQ(text.fileName, "ostvale.txt");
     const FileDialogRequest& html = services.fileRequests[1];
     EXPECT_EQ(html.title, "Save Ostvale Report as HTML");
     EXPECT_EQ(html.filter, "HTML files|*.HTM;*.HTML");
-    EXPECT_EQ(html.defaultExt, "HTM");
-    EXPECT_EQ(html.initialFile, "ostvale.htm");
+    EXPECT_EQ(html.defaultSuffix, "HTM");
+    EXPECT_EQ(html.fileName, "ostvale.htm");
     EXPECT_EQ(services.texts(), (QStringList{"Your Text report has been saved", "Your HTML report has been saved"}));
 
     const QByteArray textFile = dir.readBytes("rank.txt");

@@ -162,10 +162,10 @@ TEST_F(Reports, TextAndHtmlButtonsWriteTheLastRunIntoTheChosenFile)
         QString titleLine;
     } cases[] = {
         {"textReportButton", Format::Text,
-            {"Save Morvex Report as TEXT", "Text files|*.TXT", "TXT", "report.txt", {}},
+            {"Text files|*.TXT", "TXT", "Save Morvex Report as TEXT", "report.txt", {}},
             "Your Text report has been saved", "Title                : Shop & <More>"},
         {"htmlReportButton", Format::Html,
-            {"Save Morvex Report as HTML", "HTML files|*.HTM;*.HTML", "HTM", "report.htm", {}},
+            {"HTML files|*.HTM;*.HTML", "HTM", "Save Morvex Report as HTML", "report.htm", {}},
             "Your HTML report has been saved",
             "<font color=\"#FFFF80\" face=\"Arial\">Shop & <More></font>"},
     };
@@ -181,8 +181,8 @@ TEST_F(Reports, TextAndHtmlButtonsWriteTheLastRunIntoTheChosenFile)
         const FileDialogRequest& asked = services.fileRequests.front();
         EXPECT_EQ(asked.title, c.dialog.title);
         EXPECT_EQ(asked.filter, c.dialog.filter);
-        EXPECT_EQ(asked.defaultExt, c.dialog.defaultExt);
-        EXPECT_EQ(asked.initialFile, c.dialog.initialFile);
+        EXPECT_EQ(asked.defaultSuffix, c.dialog.defaultSuffix);
+        EXPECT_EQ(asked.fileName, c.dialog.fileName);
         EXPECT_EQ(services.texts(), QStringList{c.saved});
         const QByteArray written = dir.readBytes("chosen");
         // The date is the clock's day, whatever second it reads.
@@ -245,8 +245,8 @@ TEST_F(Reports, EachSiteGetsItsOwnAutomaticReportsNamedAfterItsTitle)
     tick("autoTextBox");
     runOver({"http://first.example", "http://second.example"});
 
-    for (const QString& title : {"First Shop", "A_B Shop"}) {
-        for (const QString& ext : {".txt", ".htm"}) {
+    for (const QString title : {"First Shop", "A_B Shop"}) {
+        for (const QString ext : {".txt", ".htm"}) {
             const QByteArray report = dir.readBytes("reports/" + title + ext);
             ASSERT_FALSE(report.isEmpty()) << (title + ext).toStdString();
             EXPECT_TRUE(report.startsWith(ext == ".txt" ? "=====" : "\xEF\xBB\xBF<html>"));
@@ -261,7 +261,7 @@ TEST_F(Reports, EachSiteGetsItsOwnAutomaticReportsNamedAfterItsTitle)
     EXPECT_TRUE(dir.readBytes("reports/A_B Shop.txt").contains("Web Page             : http://second.example\r\n"));
     EXPECT_TRUE(services.messages.empty()) << "automatic reports are written without a word";
     EXPECT_EQ(QDir(dir.path("reports")).entryList(QDir::Files).size(), 4);
-    EXPECT_FALSE(smtp.receivesMail(300)) << "the mail box was not ticked";
+    EXPECT_FALSE(smtp.hasReceivedMail()) << "the mail box was not ticked";
 }
 
 TEST_F(Reports, AMissingReportsFolderEndsTheRunWithTheFileError)
@@ -288,7 +288,7 @@ TEST_F(Reports, AutomaticMailGoesToEachSitesAddressAfterItsReports)
     tick("autoTextBox");
     runOver({"http://first.example", "http://second.example"});
 
-    for (const QString& title : {"First Shop", "Second Shop"}) {
+    for (const QString title : {"First Shop", "Second Shop"}) {
         const std::optional<ReceivedMail> mail = smtp.nextMail();
         ASSERT_TRUE(mail) << title.toStdString();
         const QString to = title == "First Shop" ? "first@shop.example" : "second@shop.example";
@@ -308,7 +308,7 @@ TEST_F(Reports, AutomaticMailGoesToEachSitesAddressAfterItsReports)
         EXPECT_EQ(lines.mid(lines.size() - 3),
             (QStringList{"Site Submissions by Brennmoor Promotions", "http://www.brennmoor.example", ""}));
     }
-    EXPECT_FALSE(smtp.receivesMail(300)) << "one mail per site";
+    EXPECT_FALSE(smtp.hasReceivedMail()) << "one mail per site";
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
 }
 
@@ -334,7 +334,7 @@ TEST_F(Reports, AutomaticMailWithoutAnAddressIsToldDuringTheRunAfterThatSitesRep
     EXPECT_EQ(services.texts(), (QStringList{"Make sure you have an internet connection established and then hit OK",
                                     NoRecipient, "Submission Complete."}));
     EXPECT_TRUE(reportsWritten) << "HTML and text come before the mail";
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 }
 
 TEST_F(Reports, AutomaticMailWithSettingsMissingTurnsTheSiteCaptionRedUntilTheRunEnds)
@@ -363,7 +363,7 @@ TEST_F(Reports, AutomaticMailWithSettingsMissingTurnsTheSiteCaptionRedUntilTheRu
         EXPECT_EQ(colourDuringRun, QColor(Qt::red)) << missing;
         EXPECT_EQ(caption->text(), "Sites to submit:") << missing;
         EXPECT_EQ(caption->palette().color(QPalette::WindowText), normal) << missing;
-        EXPECT_FALSE(smtp.receivesMail(200)) << missing;
+        EXPECT_FALSE(smtp.hasReceivedMail()) << missing;
     }
 }
 
@@ -427,8 +427,9 @@ TEST_F(Reports, MailButtonOpensTheSubmissionReportAndSendsWhatTheDialogHolds)
         {"Dear webmaster,", "here is your report."}, expectedSummary(), Clock::now());
     ASSERT_EQ(shown.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
-        if (!expected[i].startsWith("Date "))
+        if (!expected[i].startsWith("Date ")) {
             EXPECT_EQ(shown[i], expected[i]) << i;
+        }
 
     const std::optional<ReceivedMail> mail = smtp.nextMail();
     ASSERT_TRUE(mail);
@@ -450,7 +451,7 @@ TEST_F(Reports, SendWithoutARecipientTellsAndClosesWithoutMail)
     button("mailReportButton")->click();
     EXPECT_EQ(services.texts(), QStringList{NoRecipient});
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 }
 
 TEST_F(Reports, ARefusedRecipientShowsTheServersReplyAndClosesTheDialog)
@@ -466,7 +467,7 @@ TEST_F(Reports, ARefusedRecipientShowsTheServersReplyAndClosesTheDialog)
     button("mailReportButton")->click();
     EXPECT_EQ(services.errors(), QStringList{"550 5.1.1 <refused@garden.example>: Recipient address rejected"});
     EXPECT_EQ(statusAfter, "Address Rejected");
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 }
 
 TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
@@ -482,7 +483,7 @@ TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
         EXPECT_FALSE(d.isVisible());
     });
     button("mailReportButton")->click();
-    EXPECT_FALSE(smtp.receivesMail(300));
+    EXPECT_FALSE(smtp.hasReceivedMail());
 
     // Close and a second Send pressed while the mail goes out: the one mail
     // is delivered, and only then does the dialog close.
@@ -506,7 +507,7 @@ TEST_F(Reports, CloseEmptiesTheTextAndWaitsForASendUnderWay)
     const std::optional<ReceivedMail> mail = smtp.nextMail();
     ASSERT_TRUE(mail);
     EXPECT_TRUE(mail->body.startsWith("Dear webmaster,\n")) << "the text handed over before Close is sent";
-    EXPECT_FALSE(smtp.receivesMail(300)) << "one mail only";
+    EXPECT_FALSE(smtp.hasReceivedMail()) << "one mail only";
     EXPECT_TRUE(services.messages.empty()) << services.texts().join('\n').toStdString();
 }
 

@@ -161,8 +161,9 @@ TEST_F(Search, ControlsCarryTheirCaptionsHintsNamesAndHelpTopic)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     for (const auto& r : rows) {
         QWidget* w = ui(r.control);
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             EXPECT_EQ(b->text(), r.caption) << r.control;
+        }
         EXPECT_EQ(w->toolTip(), r.hint) << r.control;
         EXPECT_EQ(w->accessibleName(), r.accessibleName) << r.control;
         EXPECT_EQ(HelpTopics::of(w), 5000) << r.control;

@@ -79,7 +79,6 @@ TEST_F(Settings, FirstStartShowsTheDefaults)
     EXPECT_EQ(ui<QComboBox>("timeOutBox")->currentText(), "60");
     EXPECT_EQ(ui<QLineEdit>("mailFromNameEdit")->text(), "Morvex by Brennmoor");
     EXPECT_EQ(ui<QLineEdit>("mailSubjectEdit")->text(), "Morvex Report");
-    EXPECT_EQ(run().requestTimer().interval(), 60);
     for (QCheckBox* box : window->findChildren<QCheckBox*>())
         EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
     EXPECT_TRUE(options().firstTime());

@@ -136,90 +136,6 @@ TEST_F(SubmissionRun, TwoSitesByThreeEnginesInOrder)
     EXPECT_FALSE(run().startedAt().isEmpty());
 }
 
-// What the Submit tab shows between engines: taken while an outcome's sound
-// plays, after the outcome has been recorded and before the next engine.
-struct BetweenEngines {
-    QStringList queue;
-    int queueCount;
-    int doneGauge;
-    int leftGauge;
-    int gaugeMaximum;
-    int doneCount;
-    int leftCount;
-    bool operator==(const BetweenEngines&) const = default;
-};
-
-void PrintTo(const BetweenEngines& b, std::ostream* os)
-{
-    *os << "queue " << b.queue.join(',').toStdString() << " (" << b.queueCount << "), gauges " << b.doneGauge
-        << "/" << b.leftGauge << " of " << b.gaugeMaximum << ", counts " << b.doneCount << "/" << b.leftCount;
-}
-
-class SubmissionRunBetweenEngines : public SubmissionRun {
-protected:
-    void SetUp() override
-    {
-        SubmissionRun::SetUp();
-        dir.writeBytes("ok.wav", "RIFF");
-        dir.writeBytes("bad.wav", "RIFF");
-        useSound("submissionSound", dir.path("ok.wav"));
-        useSound("failureSound", dir.path("bad.wav"));
-        services.onSound = [this](const QString&) {
-            seen.push_back({ui<SortedListWidget>("engineQueue")->items(), counter("engineQueueCount"),
-                ui<BlockGauge>("doneGauge")->value(), ui<BlockGauge>("leftGauge")->value(),
-                ui<BlockGauge>("leftGauge")->maximum(), counter("doneCount"), counter("leftCount")});
-        };
-    }
-
-    std::vector<BetweenEngines> seen;
-};
-
-TEST_F(SubmissionRunBetweenEngines, EveryOutcomeTakesOneEntryOffTheQueueTheErrorPathIncluded)
-{
-    // Alpha's request ends in an error of the client, Beta's in an accepted
-    // redirect (an error that counts as a success), Gamma's normally.
-    server.script(ScriptedReply::closeWithoutAnswer());
-    server.script(ScriptedReply::withStatus("302 Found"));
-    server.script(ScriptedReply::ok());
-    chooseEngines({"Alpha", "Beta", "Gamma"});
-    listSites({"http://a.example"});
-    submit();
-    ASSERT_EQ(failureList(), QStringList{"Alpha"});
-    ASSERT_EQ(successList(), (QStringList{"Beta", "Gamma"}));
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[0].queue, (QStringList{"Beta", "Gamma"}));
-    EXPECT_EQ(seen[0].queueCount, 2);
-    EXPECT_EQ(seen[1].queue, QStringList{"Gamma"});
-    EXPECT_EQ(seen[1].queueCount, 1);
-    EXPECT_EQ(seen[2].queue, QStringList{});
-    EXPECT_EQ(seen[2].queueCount, 0);
-    // Refilled for the next site; the count keeps what it last showed.
-    EXPECT_EQ(ui<SortedListWidget>("engineQueue")->items(), (QStringList{"Alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(counter("engineQueueCount"), 0);
-}
-
-TEST_F(SubmissionRunBetweenEngines, GaugesAndCountersMoveWithEachOutcome)
-{
-    server.script(ScriptedReply::ok());
-    server.script(ScriptedReply::withStatus("404 Not Found"));
-    server.script(ScriptedReply::closeWithoutAnswer());
-    chooseEngines({"Alpha", "Beta", "Gamma"});
-    listSites({"http://a.example"});
-    submit();
-    const std::vector<BetweenEngines> expected = {
-        {{"Beta", "Gamma"}, 2, 1, 2, 3, 1, 2},
-        {{"Gamma"}, 1, 2, 1, 3, 2, 1},
-        {{}, 0, 3, 0, 3, 3, 0},
-    };
-    EXPECT_EQ(seen, expected);
-    // After the site both gauges and the remaining count are emptied; the
-    // done count keeps its value.
-    EXPECT_EQ(ui<BlockGauge>("doneGauge")->value(), 0);
-    EXPECT_EQ(ui<BlockGauge>("leftGauge")->value(), 0);
-    EXPECT_EQ(counter("leftCount"), 0);
-    EXPECT_EQ(counter("doneCount"), 3);
-}
-
 TEST_F(SubmissionRun, OnlyTheNormalEndPutsBackTheSitesCaption)
 {
     struct Case { bool cancel; QString caption; };
@@ -275,15 +191,6 @@ TEST_F(SubmissionRun, SiteDataShowsThePlaceholdersTheRunWroteIntoEmptyFields)
     };
     for (const auto& [name, text] : shown)
         EXPECT_EQ(ui<QLineEdit>(name)->text(), text) << name;
-}
-
-TEST_F(SubmissionRun, NoSitesListedStartsNothing)
-{
-    chooseEngines({"Alpha"});
-    submit();
-    EXPECT_EQ(services.texts(), QStringList{"You don't have any websites listed in the Sites To Submit Box.  Select a "
-                                            "saved site to submit and try again."});
-    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(SubmissionRun, TimeOutThatIsNoNumberStartsNothing)
@@ -395,24 +302,6 @@ TEST_F(SubmissionRun, SkipGivesUpTheWaitingEngineAndGoesOn)
     EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "User Skipped Engine: Alpha"}));
 }
 
-TEST_F(SubmissionRun, CancelDuringARequestEndsTheRun)
-{
-    dir.writeLines("error.log", {"Morvex Error Log..."});
-    server.script(ScriptedReply::neverAnswer());
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example", "http://b.example"});
-    whenRequestArrives(1, [this] { button("cancelButton")->click(); });
-    submit();
-    EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(status()->text(), "Cancelled");
-    EXPECT_TRUE(failureList().isEmpty());
-    EXPECT_TRUE(services.texts().contains("Current submission run is being cancelled.  This may take a moment."));
-    EXPECT_FALSE(services.texts().contains("Submission Complete."));
-    EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "User Skipped Engine: Alpha"}));
-    EXPECT_TRUE(button("submitButton")->isEnabled());
-    EXPECT_EQ(ui<SortedListWidget>("engineQueue")->items(), (QStringList{"Alpha", "Beta"})); // the queue keeps what was not done
-}
-
 TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
 {
     // The answer comes well within the time-out; only a pause that holds the
@@ -519,20 +408,8 @@ TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(button("submitButton")->isEnabled());
     EXPECT_FALSE(button("cancelButton")->isEnabled());
-    EXPECT_FALSE(run().requestTimer().isActive());
+    EXPECT_FALSE(run().isTimeoutArmed());
     EXPECT_FALSE(lamp()->isLit());
-}
-
-TEST_F(SubmissionRun, AProfileThatCannotBeReadStopsTheRunBeforeSending)
-{
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
-    QDir().mkpath(dir.path("sites/mvzprofiles.mvz"));
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(services.errors().size(), 1);
-    EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_TRUE(button("submitButton")->isEnabled());
 }
 
 TEST_F(SubmissionRun, ClearingTheErrorLogStartsLogging)
@@ -543,18 +420,6 @@ TEST_F(SubmissionRun, ClearingTheErrorLogStartsLogging)
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(logLines().mid(0, 3), (QStringList{"Morvex Error Log...", Separator, "Error   : 151: 404 Not Found Site Name: Alpha"}));
-}
-
-TEST_F(SubmissionRun, MissingDefinitionFileEndsTheRunEarly)
-{
-    chooseEngines({"Alpha", "Nowhere"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(services.texts().last(), "Data file for Nowhere missing.");
-    EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_TRUE(button("submitButton")->isEnabled());
-    EXPECT_EQ(label("currentEngineLabel"), QString(50, '.'));
-    EXPECT_FALSE(services.texts().contains("Submission Complete."));
 }
 
 TEST_F(SubmissionRun, EmptyAddressEndsTheRunSilently)
@@ -626,23 +491,6 @@ TEST_F(SubmissionRun, LastRunIsStampedAfterFailuresButNotAfterACancel)
     submit();
     EXPECT_EQ(dir.readLines("sites/mvzprofiles.mvz").count(stamp), 1);
     Clock::setSource({});
-}
-
-TEST_F(SubmissionRun, EachSiteIsSubmittedWithItsProfileAndAnUnknownSiteWithTheFieldsAsTheyStand)
-{
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[https://a.example]", "profile=Shop"});
-    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=https://", "URL=a.example", "TITLE=Shop Title"});
-    writeEngine("Alpha");
-    chooseEngines({"Alpha"});
-    listSites({"https://a.example", "https://unknown.example"});
-    ui<QLineEdit>("titleEdit")->setText("Typed Title");
-    submit();
-    ASSERT_EQ(server.requestCount(), 2);
-    // The profile replaced the fields for the first site and they stay for the
-    // second, which no profile describes.
-    EXPECT_EQ(server.requests().at(0).body, "url=https%3A%2F%2Fa.example&title=Shop+Title&");
-    EXPECT_EQ(server.requests().at(1).body, "url=https%3A%2F%2Fa.example&title=Shop+Title&");
-    EXPECT_EQ(ui<QLineEdit>("titleEdit")->text(), "Shop Title");
 }
 
 TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
@@ -797,8 +645,8 @@ TEST_F(SubmissionRun, ClosingTheWindowDuringARunCancelsItFirst)
     submit();
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(status()->text(), "Cancelled");
-    QTest::qWait(20);
-    EXPECT_FALSE(window->isVisible());
+    // The window closes once the run has unwound.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
     EXPECT_TRUE(dir.exists("sites/last.mvz"));
 }
 

@@ -13,7 +13,7 @@ inline SubmissionRequest buildWithFile(const TempBaseDir& dir, const QString& en
                                        const QString& url, SiteRecord& site, QString& descriptionLine)
 {
     dir.writeLines("data/" + engine + ".mvz", file);
-    return RequestBuilder(dir.base()).build(engine, url, site, descriptionLine);
+    return RequestBuilder(dir.workspace()).build(engine, url, site, descriptionLine);
 }
 
 inline SubmissionRequest buildWithFile(const TempBaseDir& dir, const QStringList& file, const QString& url,

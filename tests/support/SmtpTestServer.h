@@ -90,8 +90,19 @@ public:
         return m;
     }
 
-    // Whether a mail arrives within the time given (one that does is consumed).
-    bool receivesMail(int timeoutMs) { return nextRecord(timeoutMs).has_value(); }
+    // Whether a mail has been received and not taken yet (one that has is
+    // consumed). The server records a mail before it accepts it, so once the
+    // client under test has finished sending, its record is already here:
+    // this reads what the pipe holds and waits for nothing.
+    bool hasReceivedMail()
+    {
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(0)) {
+        }
+        if (!m_process.canReadLine())
+            return false;
+        m_process.readLine();
+        return true;
+    }
 
     // A server that holds its replies: the reply it holds now, if any has
     // been announced, without waiting (one that is returned is consumed).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "core/workspace/Workspace.h"
 
 #include <QDir>
 #include <QString>
@@ -18,6 +19,7 @@ public:
     // The folder with a trailing "/", as the program's base folder reads.
     QString base() const { return m_dir.path() + u'/'; }
     QString path(const QString& relative) const { return base() + relative; }
+    Workspace workspace() const { return Workspace(base()); }
 
     // Writes a file (folders made as needed); CR LF after every line.
     void writeLines(const QString& relative, const QStringList& lines) const;

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
-EngineDefinitionCache::EngineDefinitionCache(QString baseDir)
-    : m_baseDir(std::move(baseDir))
+EngineDefinitionCache::EngineDefinitionCache(const Workspace& workspace)
+    : m_workspace(workspace)
 {
 }
 
@@ -21,15 +21,15 @@ std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stampOf(const
 
 void EngineDefinitionCache::listDataFolder()
 {
-    m_folderStamp = stampOf(EngineDefinitionFile::dataFolder(m_baseDir), true);
-    m_folderNames = EngineDefinitionFile::dataFileNames(m_baseDir);
+    m_folderStamp = stampOf(EngineDefinitionFile::dataFolder(m_workspace), true);
+    m_folderNames = EngineDefinitionFile::dataFileNames(m_workspace);
     m_listed = true;
 }
 
 QString EngineDefinitionCache::locate(const QString& engine)
 {
     m_located.reset();
-    const QString exact = EngineDefinitionFile::pathFor(m_baseDir, engine);
+    const QString exact = EngineDefinitionFile::pathFor(m_workspace, engine);
     if (exact.isEmpty())
         return QString();
     if (const std::optional<Stamp> stamp = stampOf(exact)) {
@@ -37,7 +37,7 @@ QString EngineDefinitionCache::locate(const QString& engine)
         return exact;
     }
 
-    const QString folder = EngineDefinitionFile::dataFolder(m_baseDir);
+    const QString folder = EngineDefinitionFile::dataFolder(m_workspace);
     bool fresh = false;
     if (!m_listed || stampOf(folder, true) != m_folderStamp) {
         listDataFolder();

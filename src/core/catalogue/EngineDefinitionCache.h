@@ -15,7 +15,7 @@
 // one is read anew. Kept by one owner for a run; not for several threads.
 class EngineDefinitionCache {
 public:
-    explicit EngineDefinitionCache(QString baseDir);
+    explicit EngineDefinitionCache(const Workspace& workspace);
 
     // The file an engine reads, as EngineDefinitionFile::locate() finds it;
     // the listing of the data folder that the case-blind search needs is
@@ -53,7 +53,7 @@ private:
     };
     std::optional<Located> m_located;
 
-    QString m_baseDir;
+    Workspace m_workspace;
     QHash<QString, Entry> m_files; // by path
     QStringList m_folderNames;
     std::optional<Stamp> m_folderStamp; // the data folder's when listed

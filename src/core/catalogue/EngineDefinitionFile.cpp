@@ -1,5 +1,4 @@
 #include "core/catalogue/EngineDefinitionFile.h"
-#include "core/workspace/Workspace.h"
 
 #include "core/catalogue/SplitAtDelimiter.h"
 #include "core/io/Convert.h"
@@ -25,39 +24,39 @@ const QStringList& EngineDefinitionFile::fieldKeys()
     return keys;
 }
 
-QString EngineDefinitionFile::pathFor(const QString& baseDir, const QString& engine)
+QString EngineDefinitionFile::pathFor(const Workspace& workspace, const QString& engine)
 {
     // Engine names come from data files and user lists; a separator or a
     // dot name would let one of them read any file on the machine.
     if (engine.contains(u'/') || engine.contains(u'\\') || engine == u"." || engine == u"..")
         return QString();
-    return dataFolder(baseDir) + engine + QStringLiteral(".mvz");
+    return dataFolder(workspace) + engine + QStringLiteral(".mvz");
 }
 
-QString EngineDefinitionFile::locate(const QString& baseDir, const QString& engine)
+QString EngineDefinitionFile::locate(const Workspace& workspace, const QString& engine)
 {
-    const QString path = pathFor(baseDir, engine);
+    const QString path = pathFor(workspace, engine);
     if (path.isEmpty())
         return QString();
     if (QFileInfo(path).isFile())
         return path;
-    const QString name = matchIgnoringCase(dataFileNames(baseDir), engine);
-    return name.isEmpty() ? QString() : dataFolder(baseDir) + name;
+    const QString name = matchIgnoringCase(dataFileNames(workspace), engine);
+    return name.isEmpty() ? QString() : dataFolder(workspace) + name;
 }
 
-QString EngineDefinitionFile::dataFolder(const QString& baseDir)
+QString EngineDefinitionFile::dataFolder(const Workspace& workspace)
 {
-    return Workspace(baseDir).dataFolder();
+    return workspace.dataFolder();
 }
 
-QStringList EngineDefinitionFile::dataFileNames(const QString& baseDir)
+QStringList EngineDefinitionFile::dataFileNames(const Workspace& workspace)
 {
-    return QDir(dataFolder(baseDir)).entryList(QDir::Files | QDir::Hidden);
+    return QDir(dataFolder(workspace)).entryList(QDir::Files | QDir::Hidden);
 }
 
-bool EngineDefinitionFile::exists(const QString& baseDir, const QString& engine)
+bool EngineDefinitionFile::exists(const Workspace& workspace, const QString& engine)
 {
-    return !locate(baseDir, engine).isEmpty();
+    return !locate(workspace, engine).isEmpty();
 }
 
 QString EngineDefinitionFile::matchIgnoringCase(const QStringList& fileNames, const QString& engine)

@@ -2,6 +2,8 @@
 
 #include "core/io/IniFile.h"
 
+#include "core/workspace/Workspace.h"
+
 #include <QString>
 #include <vector>
 
@@ -22,27 +24,27 @@ public:
     // The keys of section Fields, in the order their pairs go into the body.
     static const QStringList& fieldKeys();
 
-    // baseDir + "data/" + engine + ".mvz"; the empty text when the name
+    // The data folder + engine + ".mvz"; the empty text when the name
     // could reach outside the data folder (it holds "/" or "\", or is "."
     // or ".."), since no engine can be named so.
-    static QString pathFor(const QString& baseDir, const QString& engine);
+    static QString pathFor(const Workspace& workspace, const QString& engine);
 
     // The file an engine reads: pathFor() when that file is there; else the
     // file in the data folder whose name equals engine + ".mvz" without
     // regard to letter case, the first of them in code order of their names
     // when several do (capitals before small letters, so "Yahoo.mvz" before
     // "yahoo.mvz"). The empty text when there is none, or no path.
-    static QString locate(const QString& baseDir, const QString& engine);
+    static QString locate(const Workspace& workspace, const QString& engine);
     // True when locate() finds a file.
-    static bool exists(const QString& baseDir, const QString& engine);
+    static bool exists(const Workspace& workspace, const QString& engine);
 
     // The part of locate() after the exact name: from the names of the files
     // in the data folder, the one that is engine + ".mvz" without regard to
     // case, first in code order; empty when none is.
     static QString matchIgnoringCase(const QStringList& fileNames, const QString& engine);
-    // baseDir + "data/", and the names of the files in it.
-    static QString dataFolder(const QString& baseDir);
-    static QStringList dataFileNames(const QString& baseDir);
+    // The data folder, and the names of the files in it.
+    static QString dataFolder(const Workspace& workspace);
+    static QStringList dataFileNames(const Workspace& workspace);
 
     // Reads the file; throws MorvexError when it exists but cannot be read.
     explicit EngineDefinitionFile(const QString& path);

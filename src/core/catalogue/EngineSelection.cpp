@@ -1,5 +1,7 @@
 #include "core/catalogue/EngineSelection.h"
 
+#include "core/io/SortedList.h"
+
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -14,30 +16,6 @@ const QStringList& EngineSelection::majorEngines()
     return engines;
 }
 
-bool EngineSelection::lessThan(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
-QStringList EngineSelection::sortedList(QStringList list)
-{
-    std::stable_sort(list.begin(), list.end(), lessThan);
-    return list;
-}
-
-int EngineSelection::insertSorted(QStringList& list, const QString& text)
-{
-    // Names mostly come in order, so an entry nearly always goes last.
-    if (list.isEmpty() || !lessThan(text, list.constLast())) {
-        list.append(text);
-        return int(list.size()) - 1;
-    }
-    const auto at = std::upper_bound(list.begin(), list.end(), text, lessThan);
-    const int row = int(at - list.begin());
-    list.insert(row, text);
-    return row;
-}
-
 EngineSelection::EngineSelection(QObject* parent)
     : QObject(parent)
 {
@@ -45,13 +23,13 @@ EngineSelection::EngineSelection(QObject* parent)
 
 void EngineSelection::setAvailable(const QStringList& engines)
 {
-    m_available = sortedList(engines);
+    m_available = SortedList::sorted(engines);
     emit availableChanged();
 }
 
 void EngineSelection::addAvailable(const QString& engine)
 {
-    insertSorted(m_available, engine);
+    SortedList::insert(m_available, engine);
     emit availableChanged();
 }
 
@@ -75,7 +53,7 @@ void EngineSelection::choose(const QStringList& engines)
     if (!added.isEmpty()) {
         // Chosen stays sorted: the new names go after the equal ones already
         // there, in the order they were selected, as one-by-one insertion would.
-        m_chosen = sortedList(m_chosen + added);
+        m_chosen = SortedList::sorted(m_chosen + added);
     }
     chosenReplaced();
 }
@@ -88,7 +66,7 @@ void EngineSelection::chooseAll()
 
 void EngineSelection::chooseMajor()
 {
-    m_chosen = sortedList(majorEngines());
+    m_chosen = SortedList::sorted(majorEngines());
     chosenReplaced();
 }
 
@@ -100,7 +78,7 @@ void EngineSelection::clear()
 
 void EngineSelection::setChosen(const QStringList& engines)
 {
-    m_chosen = sortedList(engines);
+    m_chosen = SortedList::sorted(engines);
     chosenReplaced();
 }
 

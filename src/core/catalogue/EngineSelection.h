@@ -9,20 +9,13 @@
 // Chosen that a run counts down, one entry per engine done, and that is
 // remade from Chosen whenever Chosen changes.
 //
-// Every list is kept sorted without regard to letter case; entries that
-// compare equal keep the order they came in. Names compare exactly (letter
+// Every list is kept in SortedList's order. Names compare exactly (letter
 // case counted) when deciding whether an engine is already chosen.
 class EngineSelection : public QObject {
     Q_OBJECT
 public:
     // The nine engines "Major Engines" chooses.
     static const QStringList& majorEngines();
-    static bool lessThan(const QString& a, const QString& b);
-    // The list sorted as these lists are.
-    static QStringList sortedList(QStringList list);
-    // Inserts into a list sorted so, after the entries that compare equal;
-    // gives back the row.
-    static int insertSorted(QStringList& list, const QString& text);
 
     explicit EngineSelection(QObject* parent = nullptr);
 

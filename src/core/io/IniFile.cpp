@@ -504,7 +504,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (si < 0) {
         const QString name = sectionName(section);
         si = int(m_sections.size());
-        m_sections.push_back(Section{name, own(name.toUtf8()), {}, {}});
+        m_sections.push_back(Section{name, own(name.toUtf8()), {}, {}, {}});
         if (m_indexed && 2 * m_sections.size() + 2 > m_slots.size())
             buildIndex(); // twice the size
         else if (m_indexed)

@@ -82,7 +82,7 @@ public:
     enum class Action { Idle, Get, Post };
 
     // The most of an answer's body that is kept in transferredData().
-    static constexpr qsizetype BodyLimit = 4 * 1024 * 1024;
+    static constexpr qsizetype BodyLimit = qsizetype{4} * 1024 * 1024;
     // The line that stands where a shown answer is cut at BodyLimit.
     static QString bodyCutNote();
 

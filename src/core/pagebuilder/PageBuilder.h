@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/io/SaveDialogSetup.h"
+#include "core/io/FileDialogRequest.h"
 
 #include "core/site/SiteRecord.h"
 
@@ -75,10 +75,10 @@ inline constexpr QLatin1String NoTitleMessage{"You Must Enter a Site Title."};
 inline constexpr QLatin1String NoHomePageMessage{"You Must Enter your home page, or a page this file will link to."};
 
 // The save dialog the page is saved through.
-inline SaveDialogSetup saveDialog()
+inline FileDialogRequest saveDialog()
 {
     return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
-        QStringLiteral("Save Page to your Web Server"), QStringLiteral("siteindex.htm")};
+        QStringLiteral("Save Page to your Web Server"), QStringLiteral("siteindex.htm"), {}};
 }
 
 // The tab's values after entering it: the title, keywords 1 to 16 and the

@@ -2,7 +2,7 @@
 
 #include "core/io/Clock.h"
 #include "core/ranking/RankingSummary.h"
-#include "core/submission/RunSummary.h"
+#include "core/reports/RunSummary.h"
 
 #include <QDateTime>
 #include <QString>

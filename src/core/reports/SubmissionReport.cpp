@@ -52,13 +52,13 @@ QString safeFileStem(const QString& title)
 
 } // namespace
 
-SaveDialogSetup saveDialogSetup(Format format)
+FileDialogRequest saveDialog(Format format)
 {
     if (format == Format::Text)
         return {QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"),
-            QStringLiteral("report.txt")};
+            QStringLiteral("report.txt"), {}};
     return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"), QStringLiteral("Save Morvex Report as HTML"),
-        QStringLiteral("report.htm")};
+        QStringLiteral("report.htm"), {}};
 }
 
 QString keywordsLine(const RunSummary& summary)
@@ -165,9 +165,9 @@ QString autoReportFileName(const QString& title, Format format)
     return safeFileStem(title) + (format == Format::Text ? QStringLiteral(".txt") : QStringLiteral(".htm"));
 }
 
-QString autoReportPath(const QString& baseDir, const QString& title, Format format)
+QString autoReportPath(const Workspace& workspace, const QString& title, Format format)
 {
-    return Workspace(baseDir).reportsFolder() + autoReportFileName(title, format);
+    return workspace.reportsFolder() + autoReportFileName(title, format);
 }
 
 void write(const QString& path, Format format, const RunSummary& summary, const QDateTime& now)
@@ -177,9 +177,9 @@ void write(const QString& path, Format format, const RunSummary& summary, const 
         path, format == Format::Text ? ReportText::fileBytes(text) : ReportText::htmlFileBytes(text));
 }
 
-QString writeAutomatic(const QString& baseDir, Format format, const RunSummary& summary, const QDateTime& now)
+QString writeAutomatic(const Workspace& workspace, Format format, const RunSummary& summary, const QDateTime& now)
 {
-    const QString path = autoReportPath(baseDir, summary.site.title, format);
+    const QString path = autoReportPath(workspace, summary.site.title, format);
     write(path, format, summary, now);
     return path;
 }

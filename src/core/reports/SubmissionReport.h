@@ -1,13 +1,15 @@
 #pragma once
 
 #include "core/io/Clock.h"
-#include "core/io/SaveDialogSetup.h"
-#include "core/submission/RunSummary.h"
+#include "core/io/FileDialogRequest.h"
+#include "core/reports/RunSummary.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class Workspace;
 
 // The submission report of the last site a run handled, as plain text or as
 // a web page, written on demand into a file the user picks or automatically
@@ -18,7 +20,7 @@ namespace SubmissionReport {
 enum class Format { Text, Html };
 
 // What the save dialog is set to before the user picks a file.
-SaveDialogSetup saveDialogSetup(Format format);
+FileDialogRequest saveDialog(Format format);
 
 // The 18 keywords joined by single blanks, empty ones included.
 QString keywordsLine(const RunSummary& summary);
@@ -33,17 +35,17 @@ QStringList lines(Format format, const RunSummary& summary, const QDateTime& now
 // of "." or ".." becomes "_", so the file stays a plain file inside the
 // reports folder; the report itself keeps the title as it is.
 QString autoReportFileName(const QString& title, Format format);
-// The base folder (ending in "/"), "reports/", then the file name above.
-QString autoReportPath(const QString& baseDir, const QString& title, Format format);
+// The working folder's reports folder, then the file name above.
+QString autoReportPath(const Workspace& workspace, const QString& title, Format format);
 
 // Writes the report into the file, replacing it whole. Throws MorvexError
 // when it cannot be written.
 void write(const QString& path, Format format, const RunSummary& summary, const QDateTime& now = Clock::now());
 
-// The report after a site: into the reports folder under the base folder,
+// The report after a site: into the working folder's reports folder,
 // named after the site's title, replacing any file of that name, without a
 // message. The reports folder is not created. Returns the file's path.
-QString writeAutomatic(const QString& baseDir, Format format, const RunSummary& summary,
+QString writeAutomatic(const Workspace& workspace, Format format, const RunSummary& summary,
     const QDateTime& now = Clock::now());
 
 // The report on demand into the file the user chose. Returns the messages

@@ -11,6 +11,14 @@ Options::Options(QObject* parent)
     m_texts[index(Key::TimeOut)] = QStringLiteral("60");
 }
 
+void Options::setCustomMessage(const QStringList& lines)
+{
+    if (m_customMessage == lines)
+        return;
+    m_customMessage = lines;
+    emit customMessageChanged();
+}
+
 void Options::setText(Key key, const QString& value)
 {
     QString& slot = m_texts[index(key)];

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -63,8 +64,15 @@ public:
     bool firstTimeRead() const { return m_firstTimeRead; }
     void setFirstTime(bool on, bool read);
 
+    // The "Custom Message for E-Mail Reports:" lines, put at the top of every
+    // mailed report; kept in the working folder between sessions.
+    const QStringList& customMessage() const { return m_customMessage; }
+    // Setting the lines it already holds does nothing; a change is announced.
+    void setCustomMessage(const QStringList& lines);
+
 signals:
     void changed(Options::Key key);
+    void customMessageChanged();
 
 private:
     static int index(Key key) { return static_cast<int>(key); }
@@ -74,4 +82,5 @@ private:
     ProxyValues m_proxy;
     bool m_firstTime = true;
     bool m_firstTimeRead = false;
+    QStringList m_customMessage;
 };

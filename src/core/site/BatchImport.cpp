@@ -3,7 +3,6 @@
 #include "core/io/IniFile.h"
 #include "core/io/MorvexError.h"
 #include "core/site/SiteProfileStore.h"
-#include "core/workspace/Workspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,9 +72,9 @@ QByteArray readBatchBytes(const QString& path)
 
 } // namespace
 
-BatchImport::BatchImport(const QString& baseDir)
-    : m_baseDir(baseDir)
-    , m_folder(Workspace(baseDir).batchFolder())
+BatchImport::BatchImport(const Workspace& workspace, const SiteProfileStore& profiles)
+    : m_profiles(profiles)
+    , m_folder(workspace.batchFolder())
 {
 }
 
@@ -113,7 +112,7 @@ ImportOutcome BatchImport::importFiles(const QStringList& selected) const
     ImportOutcome out;
     if (selected.isEmpty())
         return out;
-    const SiteProfileStore store(m_baseDir);
+    const SiteProfileStore& store = m_profiles;
     ProfileLists lists;
     QStringList queued;
     try {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/site/SiteRecord.h"
+#include "core/workspace/Workspace.h"
 
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class SiteProfileStore;
 
 // One file of the batch folder as the import reads it: the section
 // "Morvex Profile" (section and keys found without regard to case).
@@ -91,7 +94,8 @@ public:
     // The most a batch file may hold: one site's fields take a few KB.
     static constexpr qsizetype MaxFileBytes = 1024 * 1024;
 
-    explicit BatchImport(const QString& baseDir);
+    // Saves go through the program's profile store.
+    BatchImport(const Workspace& workspace, const SiteProfileStore& profiles);
 
     QString folder() const { return m_folder; } // BaseDir + "batch/"
 
@@ -124,6 +128,6 @@ private:
     // file name, so no name can reach outside the folder.
     QString pathOf(const QString& fileName) const;
 
-    QString m_baseDir;
+    const SiteProfileStore& m_profiles;
     QString m_folder;
 };

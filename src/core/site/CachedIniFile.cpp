@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <list>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,9 +44,9 @@ FileStamp stampOfPath(const QByteArray& path)
     return stampOf(st);
 }
 
-// Files kept; the most recently used first. A program uses one store, so a
-// few entries are plenty; the limit keeps a test program, which makes a new
-// folder per test, from holding hundreds of files open.
+// Files kept by one cache. A store uses two, so a few entries are plenty;
+// the limit keeps a cache used for many folders from holding hundreds of
+// files open.
 constexpr size_t MaxKept = 8;
 
 // A kept copy that has taken this many saves is read afresh next time: each
@@ -99,51 +97,44 @@ struct CachedIniFile::Entry {
     }
 };
 
-namespace {
+IniFileCache::IniFileCache() = default;
+IniFileCache::~IniFileCache() = default;
 
-std::mutex& cacheMutex()
+std::unique_ptr<CachedIniFile::Entry> IniFileCache::take(const QString& path)
 {
-    static std::mutex m;
-    return m;
-}
-
-std::list<std::unique_ptr<CachedIniFile::Entry>>& kept()
-{
-    static std::list<std::unique_ptr<CachedIniFile::Entry>> entries;
-    return entries;
-}
-
-std::unique_ptr<CachedIniFile::Entry> takeKept(const QString& path)
-{
-    std::lock_guard lock(cacheMutex());
-    auto& entries = kept();
-    for (auto it = entries.begin(); it != entries.end(); ++it) {
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if ((*it)->path == path) {
             std::unique_ptr<CachedIniFile::Entry> e = std::move(*it);
-            entries.erase(it);
+            m_entries.erase(it);
             return e;
         }
     }
     return nullptr;
 }
 
-void putKept(std::unique_ptr<CachedIniFile::Entry> e)
+void IniFileCache::put(std::unique_ptr<CachedIniFile::Entry> e)
 {
     std::unique_ptr<CachedIniFile::Entry> evicted;
-    std::lock_guard lock(cacheMutex());
-    auto& entries = kept();
-    entries.push_front(std::move(e));
-    if (entries.size() > MaxKept) {
-        evicted = std::move(entries.back());
-        entries.pop_back();
+    std::lock_guard lock(m_mutex);
+    m_entries.push_front(std::move(e));
+    if (m_entries.size() > MaxKept) {
+        evicted = std::move(m_entries.back());
+        m_entries.pop_back();
     }
 }
 
-} // namespace
-
-CachedIniFile::CachedIniFile(const QString& path)
+void IniFileCache::clear()
 {
-    m_entry = takeKept(path);
+    std::list<std::unique_ptr<CachedIniFile::Entry>> dropped;
+    std::lock_guard lock(m_mutex);
+    dropped.swap(m_entries);
+}
+
+CachedIniFile::CachedIniFile(IniFileCache& cache, const QString& path)
+    : m_cache(cache)
+{
+    m_entry = cache.take(path);
     if (m_entry && m_entry->current && stampOfPath(m_entry->encodedPath) == m_entry->stamp) {
         m_fromCache = true;
     } else {
@@ -162,7 +153,7 @@ CachedIniFile::~CachedIniFile()
 {
     if (!m_entry || !m_entry->current || m_ini->modified() || m_entry->saves >= MaxSavesPerParse)
         return;
-    putKept(std::move(m_entry));
+    m_cache.put(std::move(m_entry));
 }
 
 void CachedIniFile::save()
@@ -197,11 +188,4 @@ void CachedIniFile::committed()
     m_entry->current = true;
     m_entry->holdFileAtPath(false);
     ++m_entry->saves;
-}
-
-void CachedIniFile::clear()
-{
-    std::list<std::unique_ptr<Entry>> dropped;
-    std::lock_guard lock(cacheMutex());
-    dropped.swap(kept());
 }

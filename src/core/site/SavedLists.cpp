@@ -24,20 +24,20 @@ constexpr int ListExtensionLength = 4;
 
 } // namespace
 
-SavedLists::SavedLists(Kind kind, const QString& baseDir)
+SavedLists::SavedLists(Kind kind, const Workspace& workspace)
     : m_kind(kind)
-    , m_folder(Workspace(baseDir).sitesFolder())
+    , m_folder(workspace.sitesFolder())
 {
 }
 
-SavedLists SavedLists::batchLists(const QString& baseDir)
+SavedLists SavedLists::batchLists(const Workspace& workspace)
 {
-    return SavedLists(Kind::Batch, baseDir);
+    return SavedLists(Kind::Batch, workspace);
 }
 
-SavedLists SavedLists::engineLists(const QString& baseDir)
+SavedLists SavedLists::engineLists(const Workspace& workspace)
 {
-    return SavedLists(Kind::Engine, baseDir);
+    return SavedLists(Kind::Engine, workspace);
 }
 
 QString SavedLists::namesPath() const

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <optional>
 
+
+class Workspace;
+
 // What a list operation gives back: a text for the user, if it has one, and
 // for a load the entries read.
 struct ListResult {
@@ -31,8 +34,8 @@ class SavedLists {
 public:
     enum class Kind { Batch, Engine };
 
-    static SavedLists batchLists(const QString& baseDir);  // mvzbatch.mvz, <name>.mvb
-    static SavedLists engineLists(const QString& baseDir); // englist.mvz, <name>.mvz
+    static SavedLists batchLists(const Workspace& workspace);  // mvzbatch.mvz, <name>.mvb
+    static SavedLists engineLists(const Workspace& workspace); // englist.mvz, <name>.mvz
 
     Kind kind() const { return m_kind; }
     QString namesPath() const;
@@ -65,7 +68,7 @@ public:
     QString remove(const QString& name, QStringList& names) const;
 
 private:
-    SavedLists(Kind kind, const QString& baseDir);
+    SavedLists(Kind kind, const Workspace& workspace);
 
     Kind m_kind;
     QString m_folder;

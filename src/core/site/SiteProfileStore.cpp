@@ -148,10 +148,15 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section)
     return readSiteRecord(ini, section, d);
 }
 
-SiteProfileStore::SiteProfileStore(const QString& baseDir)
-    : m_folder(Workspace(baseDir).sitesFolder())
+SiteProfileStore::SiteProfileStore(const Workspace& workspace)
+    : m_folder(workspace.sitesFolder())
+    , m_cache(std::make_unique<IniFileCache>())
 {
 }
+
+SiteProfileStore::~SiteProfileStore() = default;
+SiteProfileStore::SiteProfileStore(SiteProfileStore&&) noexcept = default;
+SiteProfileStore& SiteProfileStore::operator=(SiteProfileStore&&) noexcept = default;
 
 QString SiteProfileStore::storePath() const { return m_folder + QStringLiteral("mvzprofiles.mvz"); }
 QString SiteProfileStore::namesPath() const { return m_folder + QStringLiteral("mvzplist.mvz"); }
@@ -189,7 +194,7 @@ QString SiteProfileStore::save(const QString& name, const QString& fullUrl, cons
     ProfileLists& lists) const
 {
     ProfileSaveBatch batch(*this, lists);
-    const QString refusal = batch.save(name, fullUrl, record);
+    QString refusal = batch.save(name, fullUrl, record);
     batch.commit();
     return refusal;
 }
@@ -208,7 +213,7 @@ QString SiteProfileStore::lastRunText(const QString& date)
 LoadedProfile SiteProfileStore::load(const QString& name) const
 {
     const QString section = asStored(name.left(MaxText));
-    const CachedIniFile store(storePath());
+    const CachedIniFile store(*m_cache, storePath());
     LoadedProfile p;
     p.lastRun = store->readString(section, LastRunKey, lastRunText(QStringLiteral("Unknown")));
     p.record = readProfileRecord(*store, section);
@@ -219,7 +224,7 @@ LoadedProfile SiteProfileStore::load(const QString& name) const
 QString SiteProfileStore::profileForUrl(const QString& fullUrl) const
 {
     // A missing index reads as an empty one.
-    return CachedIniFile(indexPath())->readString(asStored(fullUrl), ProfileKey);
+    return CachedIniFile(*m_cache, indexPath())->readString(asStored(fullUrl), ProfileKey);
 }
 
 std::optional<LoadedProfile> SiteProfileStore::loadForUrl(const QString& fullUrl) const
@@ -233,12 +238,12 @@ std::optional<LoadedProfile> SiteProfileStore::loadForUrl(const QString& fullUrl
 void SiteProfileStore::remove(const QString& name, ProfileLists& lists) const
 {
     const QString section = asStored(name);
-    CachedIniFile store(storePath());
+    CachedIniFile store(*m_cache, storePath());
     const QString fullUrl = (store->readString(section, QStringLiteral("FORWARD"))
                              + store->readString(section, QStringLiteral("URL")))
                                 .left(MaxText);
     store->eraseSection(section);
-    CachedIniFile index(indexPath());
+    CachedIniFile index(*m_cache, indexPath());
     index->eraseSection(fullUrl);
     lists.urls.removeOne(fullUrl);
     lists.names.removeOne(name);
@@ -262,7 +267,7 @@ void SiteProfileStore::remove(const QString& name) const
 
 void SiteProfileStore::stampLastRun(const QString& name) const
 {
-    CachedIniFile store(storePath());
+    CachedIniFile store(*m_cache, storePath());
     store->writeString(asStored(name), LastRunKey, lastRunText(Clock::shortDate(Clock::now())));
     store.save();
 }
@@ -350,8 +355,8 @@ private:
 
 struct ProfileSaveBatch::Files {
     explicit Files(const SiteProfileStore& s)
-        : store(s.storePath())
-        , index(s.indexPath())
+        : store(*s.m_cache, s.storePath())
+        , index(*s.m_cache, s.indexPath())
     {
     }
     CachedIniFile store;

@@ -9,6 +9,8 @@
 #include <optional>
 
 class IniFile;
+class IniFileCache;
+class Workspace;
 
 // True when text equals one of the items exactly: letter case counted,
 // nothing trimmed. The plain name and address lists compare this way.
@@ -43,8 +45,9 @@ struct LoadedProfile {
 // The named site profiles: four files in the sites folder under the base
 // folder. Every operation works on the files as they are on disk when it
 // starts and has written its changes back when it returns. The two INI files
-// are kept parsed in memory between operations (CachedIniFile) and read again
-// only when something else changed them. File errors are thrown as
+// are kept parsed in memory between operations (CachedIniFile), for as long as
+// the store lives, and read again only when something else changed them: the
+// program keeps one store beside its models. File errors are thrown as
 // MorvexError with the platform's text.
 class SiteProfileStore {
 public:
@@ -53,7 +56,10 @@ public:
     // (and so does the section line "[name]").
     static constexpr int MaxNameLength = 247;
 
-    explicit SiteProfileStore(const QString& baseDir);
+    explicit SiteProfileStore(const Workspace& workspace);
+    ~SiteProfileStore();
+    SiteProfileStore(SiteProfileStore&&) noexcept;
+    SiteProfileStore& operator=(SiteProfileStore&&) noexcept;
 
     QString folder() const { return m_folder; } // BaseDir + "sites/"
     QString storePath() const;  // mvzprofiles.mvz
@@ -108,6 +114,7 @@ private:
     void stageLists(TextFile::AtomicWriteSet& set, const ProfileLists& lists) const;
 
     QString m_folder;
+    std::unique_ptr<IniFileCache> m_cache;
 };
 
 // Several saves in one pass over the four files: each INI file is read (or

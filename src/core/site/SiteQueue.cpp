@@ -1,6 +1,6 @@
 #include "core/site/SiteQueue.h"
 
-#include "core/catalogue/EngineSelection.h"
+#include "core/io/SortedList.h"
 
 
 SiteQueue::SiteQueue(QObject* parent)
@@ -10,7 +10,7 @@ SiteQueue::SiteQueue(QObject* parent)
 
 int SiteQueue::add(const QString& address)
 {
-    const int row = EngineSelection::insertSorted(m_sites, address);
+    const int row = SortedList::insert(m_sites, address);
     emit changed();
     return row;
 }
@@ -25,6 +25,6 @@ void SiteQueue::removeAt(int row)
 
 void SiteQueue::setSites(const QStringList& sites)
 {
-    m_sites = EngineSelection::sortedList(sites);
+    m_sites = SortedList::sorted(sites);
     emit changed();
 }

@@ -33,8 +33,8 @@ QByteArray SubmissionRequest::requestUrlAsSent() const
     return asSent(requestUrl, fileIsWindows1252);
 }
 
-RequestBuilder::RequestBuilder(QString baseDir)
-    : m_files(std::move(baseDir))
+RequestBuilder::RequestBuilder(const Workspace& workspace)
+    : m_files(workspace)
 {
 }
 

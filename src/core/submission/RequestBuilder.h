@@ -51,9 +51,9 @@ struct SubmissionRequest {
 // the parts. Not for several threads.
 class RequestBuilder {
 public:
-    // baseDir ends with "/"; engine files are baseDir + "data/<engine>.mvz",
+    // Engine files are the working folder's data/<engine>.mvz,
     // or the file there whose name differs from that only in letter case.
-    explicit RequestBuilder(QString baseDir);
+    explicit RequestBuilder(const Workspace& workspace);
 
     // Builds the request for one engine.
     //  - url: the site's full address as the window holds it (it need not

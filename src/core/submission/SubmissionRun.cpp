@@ -2,15 +2,17 @@
 
 #include "core/catalogue/EngineSelection.h"
 #include "core/io/Clock.h"
-#include "core/io/Convert.h"
 #include "core/io/MorvexError.h"
+#include "core/io/SortedList.h"
 #include "core/net/HttpClient.h"
+#include "core/reports/SubmissionReport.h"
 #include "core/settings/Options.h"
 #include "core/site/CurrentSite.h"
 #include "core/site/SiteProfileStore.h"
 #include "core/site/SiteQueue.h"
 #include "core/submission/ErrorLog.h"
 #include "core/submission/RequestBuilder.h"
+#include "core/submission/RequestTimeout.h"
 #include "core/workspace/Workspace.h"
 
 #include <QCoreApplication>
@@ -22,10 +24,11 @@ namespace {
 constexpr qint64 RecentlyHandledNs = 1'000'000;
 } // namespace
 
-SubmissionRun::SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
+SubmissionRun::SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines, SiteQueue& sites,
     CurrentSite& site, RunHost& host, QObject* parent)
     : QObject(parent)
     , m_workspace(workspace)
+    , m_profiles(profiles)
     , m_options(options)
     , m_engines(engines)
     , m_sites(sites)
@@ -82,9 +85,8 @@ void SubmissionRun::start()
 
 void SubmissionRun::run()
 {
-    const int interval = Convert::toInt(m_options.text(Options::Key::TimeOut) + QStringLiteral("000"));
-    m_timeoutMs = interval;
-    m_requestTimer.setInterval(interval);
+    m_timeoutMs = RequestTimeout::milliseconds(m_options.text(Options::Key::TimeOut));
+    m_requestTimer.setInterval(m_timeoutMs);
 
     if (m_sites.count() == 0) {
         m_host.tell(QStringLiteral("You don't have any websites listed in the Sites To Submit Box.  Select a saved "
@@ -104,7 +106,7 @@ void SubmissionRun::run()
     // The builder reads a definition file again whenever it changed on
     // disk, so it can serve every run.
     if (!m_builder)
-        m_builder = std::make_unique<RequestBuilder>(m_workspace.baseDir());
+        m_builder = std::make_unique<RequestBuilder>(m_workspace);
     setRunning(true);
     emit statusChanged(QString());
     emit submittingSiteChanged(QString());
@@ -130,7 +132,7 @@ void SubmissionRun::run()
         const QString siteText = m_sites.at(i);
         emit submittingSiteChanged(siteText);
 
-        const QString profile = SiteProfileStore(m_workspace.baseDir()).profileForUrl(siteText.left(255));
+        const QString profile = m_profiles.profileForUrl(siteText.left(255));
         if (!profile.isEmpty())
             loadProfile(profile);
 
@@ -157,17 +159,9 @@ void SubmissionRun::run()
         emit requestStateChanged(RequestState::None);
         if (m_cancelRequested)
             return cancelledEnd();
-        const std::pair<Options::Key, RunHost::Report> reports[] = {{Options::Key::AutoHtml, RunHost::Report::Html},
-            {Options::Key::AutoText, RunHost::Report::Text}, {Options::Key::AutoMail, RunHost::Report::Mail}};
-        for (const auto& [key, report] : reports) {
-            if (!m_options.flag(key))
-                continue;
-            m_completedAt = Clock::longTime(Clock::now());
-            m_autoReport = true;
-            m_host.writeAutoReport(report);
-        }
+        writeAutomaticReports();
         if (!profile.isEmpty())
-            SiteProfileStore(m_workspace.baseDir()).stampLastRun(profile);
+            m_profiles.stampLastRun(profile);
     }
 
     // Normal end.
@@ -284,11 +278,11 @@ bool SubmissionRun::recordOutcome(
     if (!success)
         emit requestStateChanged(RequestState::Failed);
     if (success) {
-        EngineSelection::insertSorted(m_succeeded, m_currentEngine);
+        SortedList::insert(m_succeeded, m_currentEngine);
         emit succeededAdded(m_currentEngine, int(m_succeeded.size()));
     } else {
         const QString entry = Outcome::listEntry(kind, m_currentEngine);
-        EngineSelection::insertSorted(m_failed, entry);
+        SortedList::insert(m_failed, entry);
         emit failedAdded(entry, int(m_failed.size()));
     }
     setGauges(m_done + 1, m_left - 1);
@@ -303,6 +297,40 @@ bool SubmissionRun::recordOutcome(
     else
         playSound(m_options.flag(Options::Key::SoundAfterFailure), m_options.text(Options::Key::FailureSound));
     return false;
+}
+
+void SubmissionRun::writeAutomaticReports()
+{
+    // Each report is stamped with the moment it is made; an error ends the run.
+    using Format = SubmissionReport::Format;
+    if (m_options.flag(Options::Key::AutoHtml)) {
+        m_completedAt = Clock::longTime(Clock::now());
+        SubmissionReport::writeAutomatic(m_workspace, Format::Html, summary());
+    }
+    if (m_options.flag(Options::Key::AutoText)) {
+        m_completedAt = Clock::longTime(Clock::now());
+        SubmissionReport::writeAutomatic(m_workspace, Format::Text, summary());
+    }
+    if (m_options.flag(Options::Key::AutoMail)) {
+        m_completedAt = Clock::longTime(Clock::now());
+        m_host.mailReport(summary());
+    }
+}
+
+RunSummary SubmissionRun::summary() const
+{
+    RunSummary s;
+    s.started = m_startedAt;
+    s.completed = m_completedAt;
+    s.currentEngine = m_currentEngine;
+    s.successes = m_succeeded;
+    s.failures = m_failed;
+    s.site = m_site.record();
+    s.fullUrl = m_site.fullUrl();
+    s.descriptionLine = m_descriptionLine;
+    s.reportName = m_options.text(Options::Key::ReportName);
+    s.reportUrl = m_options.text(Options::Key::ReportUrl);
+    return s;
 }
 
 void SubmissionRun::setGauges(int done, int left)
@@ -387,7 +415,7 @@ void SubmissionRun::loadProfile(const QString& name)
 {
     // A profile that cannot be read reaches the run as an error instead of
     // leaving the last site's fields to be sent.
-    const LoadedProfile p = SiteProfileStore(m_workspace.baseDir()).load(name);
+    const LoadedProfile p = m_profiles.load(name);
     m_site.setLastRun(p.lastRun);
     m_site.setRecord(p.record);
     m_site.setFullUrl(p.fullUrl);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reports/RunSummary.h"
 #include "core/submission/Outcome.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@ class CurrentSite;
 class EngineSelection;
 class HttpClient;
 class Options;
+class SiteProfileStore;
 class SiteQueue;
 class Workspace;
 class RequestBuilder;
@@ -31,10 +33,8 @@ public:
     virtual void showError(const QString& message) = 0;
     // Plays a sound file to its end.
     virtual void playSound(const QString& path) = 0;
-
-    enum class Report { Html, Text, Mail };
-    // Writes one automatic report of the site just done.
-    virtual void writeAutoReport(Report report) = 0;
+    // Mails the automatic report of the site just done.
+    virtual void mailReport(const RunSummary& summary) = 0;
 };
 
 // The submission run: every listed site to every chosen engine, one request
@@ -52,7 +52,7 @@ public:
     // went well), being sent, or failed.
     enum class RequestState { None, Sending, Failed };
 
-    SubmissionRun(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
+    SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines, SiteQueue& sites,
         CurrentSite& site, RunHost& host, QObject* parent = nullptr);
     ~SubmissionRun() override;
 
@@ -77,17 +77,17 @@ public:
     bool batchMode() const { return m_batchMode; }
     void setBatchMode(bool on) { m_batchMode = on; }
 
-    // The time-out timer, armed per request with the time-out in
-    // milliseconds; start-up sets its interval from the option as written.
-    QTimer& requestTimer() { return m_requestTimer; }
+    // Whether a request's time-out is counting now.
+    bool isTimeoutArmed() const { return m_requestTimer.isActive(); }
 
+    // What the reports are made from: the run's times and lists, the site
+    // and the report branding, as they stand now.
+    RunSummary summary() const;
     // What the reports read of the run.
     QString startedAt() const { return m_startedAt; }
     QString completedAt() const { return m_completedAt; }
     QString currentEngine() const { return m_currentEngine; }
     QString descriptionLine() const { return m_descriptionLine; }
-    bool autoReport() const { return m_autoReport; }
-    void setAutoReport(bool on) { m_autoReport = on; }
     const QStringList& succeeded() const { return m_succeeded; }
     const QStringList& failed() const { return m_failed; }
 
@@ -147,10 +147,12 @@ private:
     // The same at an engine's steps, unless events were handled just now.
     void processMessagesUnlessRecent();
     void playSound(bool on, const QString& file);
+    void writeAutomaticReports();
     void loadProfile(const QString& name);
     void onRequestTimeout();
 
     const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     Options& m_options;
     EngineSelection& m_engines;
     SiteQueue& m_sites;
@@ -169,7 +171,6 @@ private:
     bool m_tracing = false;
     bool m_answerCut = false;
     bool m_batchMode = false;
-    bool m_autoReport = false;
     int m_timeoutMs = 0;
     int m_gaugeMaximum = 0;
     int m_done = 0;

@@ -4,13 +4,11 @@
 #include "core/io/ListFile.h"
 #include "core/io/MorvexError.h"
 #include "core/settings/BuiltinSettings.h"
-#include "core/site/SiteProfileStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-const QString LastSaved = QStringLiteral("LastSaved");
 const QString Version = QStringLiteral("VERSION");
 const QString VersionKey = QStringLiteral("version");
 } // namespace
@@ -52,21 +50,6 @@ void Workspace::stampVersion() const
 {
     IniFile ini(versionFile());
     ini.writeString(Version, VersionKey, DataVersion);
-    ini.save();
-}
-
-SiteRecord Workspace::loadLastSite() const
-{
-    // The same keys as a profile, with no load defaults: a missing key is empty.
-    return readSiteRecord(IniFile(lastSiteFile()), LastSaved, SiteRecord());
-}
-
-void Workspace::saveLastSite(const SiteRecord& s) const
-{
-    // The same keys as a profile; every line holds at most 255 characters, so
-    // no value keeps more than its first 255.
-    IniFile ini(lastSiteFile());
-    writeSiteRecord(ini, LastSaved, s);
     ini.save();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/site/SiteRecord.h"
-
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -49,13 +47,6 @@ public:
     static std::optional<QString> versionNotice(const QString& announced, const QString& makerUrl);
     // Sets the announced version to ours; the file is rewritten only on change.
     void stampVersion() const;
-
-    // The last edited site; a missing file gives an empty record whose
-    // description is one empty line.
-    SiteRecord loadLastSite() const;
-    // Writes the site into section LastSaved, each value cut to 255 characters,
-    // the description flattened first; other sections stay.
-    void saveLastSite(const SiteRecord& site) const;
 
     // The custom e-mail message; nothing when the file does not exist.
     std::optional<QStringList> loadCustomMessage() const;

@@ -32,7 +32,7 @@ class EmailReportDialog : public QDialog {
     Q_OBJECT
 public:
     // customMessage: the Options tab's "Custom Message for E-Mail Reports:"
-    // lines (OptionsPage::customMessage()), placed at the top of the mail.
+    // lines (Options::customMessage()), placed at the top of the mail.
     EmailReportDialog(const Options& options, const QStringList& customMessage, QWidget* parent = nullptr);
 
     // The mail values of the options with the custom message's lines.

@@ -1,17 +1,16 @@
 #include "gui/dialogs/ProfileDialogs.h"
 
-#include "core/workspace/Workspace.h"
 #include "gui/widgets/NamePicker.h"
 
 #include <QScopeGuard>
 
 ProfileSaveDialog::ProfileSaveDialog(
-    const Workspace& workspace, const SiteRecord& site, const QString& fullUrl, QWidget* owner)
+    const SiteProfileStore& profiles, const SiteRecord& site, const QString& fullUrl, QWidget* owner)
     : NameDialog({"profileSaveDialog", QStringLiteral("Save Site Profile"),
                      QStringLiteral("Enter a name for this site profile"), QStringLiteral("Saved site profiles"),
                      Frame::Fixed, false, true},
           owner)
-    , m_workspace(workspace)
+    , m_profiles(profiles)
     , m_site(site)
     , m_fullUrl(fullUrl)
 {
@@ -19,7 +18,7 @@ ProfileSaveDialog::ProfileSaveDialog(
 
 void ProfileSaveDialog::fill()
 {
-    m_lists = SiteProfileStore(m_workspace.baseDir()).loadLists();
+    m_lists = m_profiles.loadLists();
     m_nameBox->setItems(m_lists.names);
 }
 
@@ -29,30 +28,30 @@ bool ProfileSaveDialog::accepted()
     // fails, as the files were written in that order.
     const auto shown = qScopeGuard([&] { m_nameBox->setItems(m_lists.names); });
     m_lists.names = m_nameBox->items();
-    const QString refusal = SiteProfileStore(m_workspace.baseDir()).save(name(), m_fullUrl, m_site, m_lists);
+    const QString refusal = m_profiles.save(name(), m_fullUrl, m_site, m_lists);
     if (!refusal.isEmpty())
         tell(refusal);
     return refusal.isEmpty();
 }
 
-ProfileLoadDialog::ProfileLoadDialog(const Workspace& workspace, QWidget* owner)
+ProfileLoadDialog::ProfileLoadDialog(const SiteProfileStore& profiles, QWidget* owner)
     : NameDialog({"profileLoadDialog", QStringLiteral("Load Site Profile"),
                      QStringLiteral("Please select a site to load:"), QStringLiteral("Saved site profiles"),
                      Frame::Fixed, true, true},
           owner)
-    , m_workspace(workspace)
+    , m_profiles(profiles)
 {
 }
 
 void ProfileLoadDialog::fill()
 {
-    m_lists = SiteProfileStore(m_workspace.baseDir()).loadLists();
+    m_lists = m_profiles.loadLists();
     m_nameBox->setItems(m_lists.names);
 }
 
 bool ProfileLoadDialog::accepted()
 {
-    m_loaded = SiteProfileStore(m_workspace.baseDir()).load(name());
+    m_loaded = m_profiles.load(name());
     return true;
 }
 
@@ -60,5 +59,5 @@ void ProfileLoadDialog::deleteNamed()
 {
     const auto shown = qScopeGuard([&] { m_nameBox->setItems(m_lists.names); });
     m_lists.names = m_nameBox->items();
-    SiteProfileStore(m_workspace.baseDir()).remove(name(), m_lists);
+    m_profiles.remove(name(), m_lists);
 }

@@ -5,20 +5,18 @@
 
 #include <optional>
 
-class Workspace;
-
 // "Save Site Profile": saves the given site under the name typed or picked.
 class ProfileSaveDialog : public NameDialog {
     Q_OBJECT
 public:
-    ProfileSaveDialog(const Workspace& workspace, const SiteRecord& site, const QString& fullUrl, QWidget* owner);
+    ProfileSaveDialog(const SiteProfileStore& profiles, const SiteRecord& site, const QString& fullUrl, QWidget* owner);
 
 protected:
     void fill() override;
     bool accepted() override;
 
 private:
-    const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     SiteRecord m_site;
     QString m_fullUrl;
     ProfileLists m_lists;
@@ -28,7 +26,7 @@ private:
 class ProfileLoadDialog : public NameDialog {
     Q_OBJECT
 public:
-    ProfileLoadDialog(const Workspace& workspace, QWidget* owner);
+    ProfileLoadDialog(const SiteProfileStore& profiles, QWidget* owner);
 
     // The profile OK loaded; nothing when OK was not pressed or the load failed.
     const std::optional<LoadedProfile>& loaded() const { return m_loaded; }
@@ -39,7 +37,7 @@ protected:
     void deleteNamed() override;
 
 private:
-    const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     ProfileLists m_lists;
     std::optional<LoadedProfile> m_loaded;
 };

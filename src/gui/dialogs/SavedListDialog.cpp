@@ -33,8 +33,8 @@ SavedListDialog::SavedListDialog(
 
 SavedLists SavedListDialog::lists() const
 {
-    return m_kind == SavedLists::Kind::Batch ? SavedLists::batchLists(m_workspace.baseDir())
-                                             : SavedLists::engineLists(m_workspace.baseDir());
+    return m_kind == SavedLists::Kind::Batch ? SavedLists::batchLists(m_workspace)
+                                             : SavedLists::engineLists(m_workspace);
 }
 
 void SavedListDialog::fill()

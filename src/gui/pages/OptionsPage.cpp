@@ -210,6 +210,14 @@ void OptionsPage::build()
     auto* memoBox = new QVBoxLayout;
     memoBox->addWidget(labelFor(QStringLiteral("Custom Message for E-Mail Reports:"), m_customMessageEdit, this));
     memoBox->addWidget(m_customMessageEdit);
+    m_customMessageEdit->setLines(m_options.customMessage());
+    connect(m_customMessageEdit, &LinesEdit::linesChanged, this,
+        [this] { m_options.setCustomMessage(m_customMessageEdit->lines()); });
+    connect(&m_options, &Options::customMessageChanged, this, [this] {
+        // The edit's own change comes back equal and is not set again.
+        if (m_customMessageEdit->lines() != m_options.customMessage())
+            m_customMessageEdit->setLines(m_options.customMessage());
+    });
     outer->addLayout(memoBox, 1, 2, 2, 1);
 
     // Bottom row
@@ -266,23 +274,13 @@ void OptionsPage::build()
     connect(updateButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { emit updateRequested(); }); });
 }
 
-QStringList OptionsPage::customMessage() const
-{
-    return m_customMessageEdit->lines();
-}
-
-void OptionsPage::setCustomMessage(const QStringList& lines)
-{
-    m_customMessageEdit->setLines(lines);
-}
-
 void OptionsPage::pickSound(SoundEvent event)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Select a WAV Sound");
     request.filter = QStringLiteral("WAV files|*.WAV *.wav");
-    request.defaultExt = QStringLiteral("WAV");
-    request.initialFile = m_lastSoundFile;
+    request.defaultSuffix = QStringLiteral("WAV");
+    request.fileName = m_lastSoundFile;
     const QString chosen = UiServices::instance().openFileName(this, request);
     if (chosen.isEmpty())
         return;

@@ -21,9 +21,6 @@ class OptionsPage : public QWidget {
 public:
     explicit OptionsPage(Options& options, QWidget* parent = nullptr);
 
-    QStringList customMessage() const;
-    void setCustomMessage(const QStringList& lines);
-
     // Which sound a file button picks.
     enum class SoundEvent { Submission, SiteRun, Completion, Failure };
     void pickSound(SoundEvent event);

@@ -147,7 +147,7 @@ void PageBuilderPage::generate()
         UiServices::instance().showMessage(this, *refusal);
         return;
     }
-    const QString path = askSaveFileName(this, PageBuilder::saveDialog());
+    const QString path = UiServices::instance().saveFileName(this, PageBuilder::saveDialog());
     if (path.isEmpty())
         return;
     PageBuilder::writePage(path, in);

@@ -1,7 +1,7 @@
 #include "gui/pages/RankingPage.h"
 
 #include "core/ranking/RankEngines.h"
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 #include "core/ranking/RankingTexts.h"
 #include "core/settings/Options.h"
 #include "gui/Guarded.h"
@@ -309,7 +309,8 @@ void RankingPage::saveHtmlReport()
 void RankingPage::saveReport(ReportKind kind)
 {
     const bool text = kind == ReportKind::Text;
-    const QString path = askSaveFileName(this, text ? RankingReport::textDialog() : RankingReport::htmlDialog());
+    const QString path
+        = UiServices::instance().saveFileName(this, text ? RankingReport::textDialog() : RankingReport::htmlDialog());
     if (path.isEmpty())
         return;
     const QString reportName = m_options.text(Options::Key::ReportName);

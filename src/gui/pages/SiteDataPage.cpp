@@ -1,7 +1,6 @@
 #include "gui/pages/SiteDataPage.h"
 
 #include "core/site/CurrentSite.h"
-#include "core/workspace/Workspace.h"
 #include "gui/Guarded.h"
 #include "gui/HelpTopics.h"
 #include "gui/UiServices.h"
@@ -10,7 +9,6 @@
 #include "gui/widgets/LinesEdit.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,10 +20,10 @@ using FormHelpers::labelFor;
 using FormHelpers::named;
 using FormHelpers::setHint;
 
-SiteDataPage::SiteDataPage(CurrentSite& site, const Workspace& workspace, QWidget* parent)
+SiteDataPage::SiteDataPage(CurrentSite& site, const SiteProfileStore& profiles, QWidget* parent)
     : QWidget(parent)
     , m_site(site)
-    , m_workspace(workspace)
+    , m_profiles(profiles)
 {
     setObjectName(QStringLiteral("siteDataPage"));
     build();
@@ -276,13 +274,13 @@ void SiteDataPage::saveProfile()
         return;
     }
     m_site.recomputeFullUrl();
-    ProfileSaveDialog dialog(m_workspace, m_site.record(), m_site.fullUrl(), window());
+    ProfileSaveDialog dialog(m_profiles, m_site.record(), m_site.fullUrl(), window());
     UiServices::instance().execDialog(&dialog);
 }
 
 void SiteDataPage::loadProfile()
 {
-    if (!QFileInfo::exists(m_workspace.sitesFolder() + QStringLiteral("mvzprofiles.mvz"))) {
+    if (!m_profiles.storeExists()) {
         UiServices::instance().showMessage(this, QStringLiteral("You cannot load a site profile until you save one."));
         return;
     }
@@ -291,7 +289,7 @@ void SiteDataPage::loadProfile()
         CurrentSite& site;
         ~Recompute() { site.recomputeFullUrl(); }
     } recompute{m_site};
-    ProfileLoadDialog dialog(m_workspace, window());
+    ProfileLoadDialog dialog(m_profiles, window());
     UiServices::instance().execDialog(&dialog);
     if (const auto& loaded = dialog.loaded()) {
         m_site.setLastRun(loaded->lastRun);

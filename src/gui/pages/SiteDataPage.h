@@ -9,7 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class Workspace;
+class SiteProfileStore;
 struct SiteRecord;
 
 // The Site Data tab: the fields of the site being edited, kept in step with
@@ -17,7 +17,7 @@ struct SiteRecord;
 class SiteDataPage : public QWidget {
     Q_OBJECT
 public:
-    SiteDataPage(CurrentSite& site, const Workspace& workspace, QWidget* parent = nullptr);
+    SiteDataPage(CurrentSite& site, const SiteProfileStore& profiles, QWidget* parent = nullptr);
 
     // The category choices; the category shown stays.
     void setCategories(const QStringList& categories);
@@ -38,7 +38,7 @@ private:
     SiteRecord fieldsRecord() const;
 
     CurrentSite& m_site;
-    const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     bool m_showing = false; // the fields are being set from the site
 
     QComboBox* m_schemeBox = nullptr;

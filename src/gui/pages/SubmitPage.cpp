@@ -422,27 +422,16 @@ void SubmitPage::playSound(const QString& path)
     UiServices::instance().playSound(path);
 }
 
-void SubmitPage::writeAutoReport(Report report)
+void SubmitPage::mailReport(const RunSummary& summary)
 {
     showRunNow();
     // Errors are the run's to show: they end it.
-    switch (report) {
-    case Report::Html:
-        SubmissionReport::writeAutomatic(m_workspace.baseDir(), SubmissionReport::Format::Html, runSummary());
-        break;
-    case Report::Text:
-        SubmissionReport::writeAutomatic(m_workspace.baseDir(), SubmissionReport::Format::Text, runSummary());
-        break;
-    case Report::Mail: {
-        EmailReportDialog mail(m_options, customMessage(), window());
-        const AutoMailOutcome outcome = mail.sendAutomatically(runSummary());
-        if (outcome.end == AutoMailOutcome::End::Blocked)
-            warnAutoMailBlocked(outcome.text);
-        else if (outcome.end == AutoMailOutcome::End::Refused)
-            tell(outcome.text);
-        break;
-    }
-    }
+    EmailReportDialog mail(m_options, m_options.customMessage(), window());
+    const AutoMailOutcome outcome = mail.sendAutomatically(summary);
+    if (outcome.end == AutoMailOutcome::End::Blocked)
+        warnAutoMailBlocked(outcome.text);
+    else if (outcome.end == AutoMailOutcome::End::Refused)
+        tell(outcome.text);
 }
 
 void SubmitPage::warnAutoMailBlocked(const QString& text)
@@ -456,27 +445,6 @@ void SubmitPage::warnAutoMailBlocked(const QString& text)
 
 // ---- Reports on demand ----
 
-RunSummary SubmitPage::runSummary() const
-{
-    RunSummary s;
-    s.started = m_run->startedAt();
-    s.completed = m_run->completedAt();
-    s.currentEngine = m_run->currentEngine();
-    s.successes = m_run->succeeded();
-    s.failures = m_run->failed();
-    s.site = m_site.record();
-    s.fullUrl = m_site.fullUrl();
-    s.descriptionLine = m_run->descriptionLine();
-    s.reportName = m_options.text(Options::Key::ReportName);
-    s.reportUrl = m_options.text(Options::Key::ReportUrl);
-    return s;
-}
-
-QStringList SubmitPage::customMessage() const
-{
-    return m_customMessage ? m_customMessage() : QStringList();
-}
-
 void SubmitPage::saveTextReport()
 {
     saveReport(SubmissionReport::Format::Text);
@@ -489,16 +457,15 @@ void SubmitPage::saveHtmlReport()
 
 void SubmitPage::saveReport(SubmissionReport::Format format)
 {
-    m_run->setAutoReport(false);
-    const QString path = askSaveFileName(this, SubmissionReport::saveDialogSetup(format));
+    const QString path = UiServices::instance().saveFileName(this, SubmissionReport::saveDialog(format));
     if (path.isEmpty())
         return;
-    for (const QString& message : SubmissionReport::writeChosen(path, format, runSummary(), m_sites.count()))
+    for (const QString& message : SubmissionReport::writeChosen(path, format, m_run->summary(), m_sites.count()))
         UiServices::instance().showMessage(this, message);
 }
 
 void SubmitPage::mailReport()
 {
-    EmailReportDialog dialog(m_options, customMessage(), window());
-    dialog.showSubmissionReport(runSummary(), m_sites.count());
+    EmailReportDialog dialog(m_options, m_options.customMessage(), window());
+    dialog.showSubmissionReport(m_run->summary(), m_sites.count());
 }

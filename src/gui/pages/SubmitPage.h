@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/reports/SubmissionReport.h"
-#include "core/submission/RunSummary.h"
+#include "core/reports/RunSummary.h"
 #include "core/submission/SubmissionRun.h"
 
 #include <QPointer>
@@ -35,9 +35,6 @@ public:
 
     // The run this page starts and shows; set once, before the page is used.
     void attachRun(SubmissionRun& run);
-    // Where the mails' custom message is read from, at the moment a mail is
-    // made (the Options tab's memo).
-    void setCustomMessageSource(std::function<QStringList()> source) { m_customMessage = std::move(source); }
 
     // The queue's caption and count, shown afresh.
     void announceQueue();
@@ -68,7 +65,7 @@ public:
     void tell(const QString& message) override;
     void showError(const QString& message) override;
     void playSound(const QString& path) override;
-    void writeAutoReport(Report report) override;
+    void mailReport(const RunSummary& summary) override;
 
 private:
     void build();
@@ -82,10 +79,6 @@ private:
     // Both at once: before a person is asked anything, and at the run's end.
     void showRunNow();
     void saveReport(SubmissionReport::Format format);
-    // What the reports are made from: the run's times and lists, the site
-    // and the report branding, as they stand now.
-    RunSummary runSummary() const;
-    QStringList customMessage() const;
     void warnAutoMailBlocked(const QString& text);
 
     const Workspace& m_workspace;
@@ -94,7 +87,6 @@ private:
     SiteQueue& m_sites;
     CurrentSite& m_site;
     SubmissionRun* m_run = nullptr;
-    std::function<QStringList()> m_customMessage;
 
     QLabel* m_queueCaption = nullptr;
     SevenSegmentCounter* m_queueCount = nullptr;

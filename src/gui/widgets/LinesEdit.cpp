@@ -23,6 +23,7 @@ void LinesEdit::setLines(const QStringList& lines)
     m_setting = false;
     m_lines = lines;
     m_programmatic = true;
+    emit linesChanged();
 }
 
 void LinesEdit::appendLines(const QStringList& lines)
@@ -40,6 +41,7 @@ void LinesEdit::appendLines(const QStringList& lines)
     m_setting = false;
     m_lines = before + lines;
     m_programmatic = true;
+    emit linesChanged();
 }
 
 void LinesEdit::userChanged()
@@ -47,12 +49,12 @@ void LinesEdit::userChanged()
     if (m_setting)
         return;
     m_programmatic = false;
-    if (m_maxLength <= 0)
-        return;
     const QString text = toPlainText();
     const int length = int(text.size() + text.count(u'\n'));
-    if (length <= m_maxLength)
+    if (m_maxLength <= 0 || length <= m_maxLength) {
+        emit linesChanged();
         return;
+    }
     // Drop what was typed beyond the limit, keeping the cursor where it was.
     QString cut;
     int used = 0;
@@ -70,4 +72,5 @@ void LinesEdit::userChanged()
     c.setPosition(pos);
     setTextCursor(c);
     m_setting = false;
+    emit linesChanged();
 }

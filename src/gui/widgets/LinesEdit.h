@@ -23,6 +23,10 @@ public:
     void setMaxLength(int max) { m_maxLength = max; }
     int maxLength() const { return m_maxLength; }
 
+signals:
+    // The lines changed, from code or by the user; lines() gives them now.
+    void linesChanged();
+
 private:
     void userChanged();
 

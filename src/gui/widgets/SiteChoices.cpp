@@ -1,6 +1,6 @@
 #include "gui/widgets/SiteChoices.h"
 
-#include "core/catalogue/EngineSelection.h"
+#include "core/io/SortedList.h"
 #include "core/io/ListFile.h"
 #include "core/workspace/Workspace.h"
 
@@ -16,7 +16,7 @@ void refill(QComboBox* box, const Workspace& workspace, Order order)
         return;
     QStringList lines = ListFile::load(urls);
     if (order == Order::Sorted)
-        lines = EngineSelection::sortedList(std::move(lines));
+        lines = SortedList::sorted(std::move(lines));
     const QString keep = box->currentText();
     box->clear();
     box->addItems(lines);

@@ -1,5 +1,6 @@
 #include "gui/widgets/SortedListWidget.h"
 
+#include "core/io/SortedList.h"
 #include "gui/widgets/FormHelpers.h"
 
 #include <QEvent>
@@ -107,11 +108,6 @@ void SortedListWidget::changeEvent(QEvent* event)
     QListWidget::changeEvent(event);
 }
 
-bool SortedListWidget::lessThan(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
 void SortedListWidget::setSorted(bool sorted)
 {
     m_sorted = sorted;
@@ -132,35 +128,20 @@ void SortedListWidget::setItems(const QStringList& items)
 {
     // Lists mostly arrive in order already (a run's queue does, at every
     // run): one look at each neighbour then spares the sort.
-    if (!m_sorted || std::is_sorted(items.begin(), items.end(), lessThan)) {
+    if (!m_sorted || SortedList::isSorted(items)) {
         clear();
         addItems(items);
         return;
     }
-    QStringList list = items;
-    std::stable_sort(list.begin(), list.end(), lessThan);
     clear();
-    addItems(list);
+    addItems(SortedList::sorted(items));
 }
 
 int SortedListWidget::add(const QString& text)
 {
-    int row = count();
-    // Entries mostly come in order, as a run records its engines: one look
-    // at the last entry then spares the search.
-    if (m_sorted && row > 0 && lessThan(text, item(row - 1)->text())) {
-        // Binary search over the entries themselves: after the last entry
-        // that does not sort after the new one.
-        int low = 0, high = row - 1;
-        while (low < high) {
-            const int mid = (low + high) / 2;
-            if (lessThan(text, item(mid)->text()))
-                high = mid;
-            else
-                low = mid + 1;
-        }
-        row = low;
-    }
+    // Searched over the entries themselves.
+    const auto textAt = [this](int row) { return item(row)->text(); };
+    const int row = m_sorted ? SortedList::insertionRow(count(), textAt, text) : count();
     insertItem(row, text);
     return row;
 }

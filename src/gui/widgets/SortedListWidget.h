@@ -3,8 +3,7 @@
 #include <QListWidget>
 #include <QStringList>
 
-// A list of texts that can keep itself in ascending order, letter case
-// ignored; an entry equal to others goes after them.
+// A list of texts that can keep itself in SortedList's order.
 //
 // The view measures each entry once, not at every change of the list: a
 // list that grows or shrinks by one entry at a time (as a run's lists do)
@@ -23,8 +22,6 @@ public:
     // Adds an entry (at its place when sorted) and gives back its row.
     int add(const QString& text);
     QString itemText(int row) const;
-
-    static bool lessThan(const QString& a, const QString& b);
 
     // Modest by default: the layouts give the lists whatever room is left.
     QSize sizeHint() const override { return {160, 90}; }

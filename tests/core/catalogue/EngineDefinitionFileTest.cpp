@@ -104,10 +104,10 @@ TEST(EngineDefinitionFile, ReadsCategoriesAndSiteAsWritten)
 
 TEST(EngineDefinitionFile, NamesThatLeaveTheDataFolderHaveNoPath)
 {
-    EXPECT_EQ(EngineDefinitionFile::pathFor("/b/", "Lycos UK"), "/b/data/Lycos UK.mvz");
-    EXPECT_EQ(EngineDefinitionFile::pathFor("/b/", "...and more"), "/b/data/...and more.mvz");
+    EXPECT_EQ(EngineDefinitionFile::pathFor(Workspace("/b/"), "Lycos UK"), "/b/data/Lycos UK.mvz");
+    EXPECT_EQ(EngineDefinitionFile::pathFor(Workspace("/b/"), "...and more"), "/b/data/...and more.mvz");
     for (const QString name : {"../x", "a/b", "..\\x", "/etc/passwd", ".", ".."})
-        EXPECT_TRUE(EngineDefinitionFile::pathFor("/b/", name).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(EngineDefinitionFile::pathFor(Workspace("/b/"), name).isEmpty()) << name.toStdString();
 }
 
 // Catalogues and update archives are made where letter case does not count.
@@ -136,12 +136,12 @@ TEST(EngineDefinitionFile, FoundWithoutRegardToCaseWhenTheExactNameIsMissing)
         }
         const std::string where = (c.engine + " in " + c.files.join(" | ")).toStdString();
         const QString expected = c.found.isEmpty() ? QString() : dir.path("data/" + c.found);
-        EXPECT_EQ(EngineDefinitionFile::locate(dir.base(), c.engine), expected) << where;
-        EXPECT_EQ(EngineDefinitionFile::exists(dir.base(), c.engine), !c.found.isEmpty()) << where;
+        EXPECT_EQ(EngineDefinitionFile::locate(dir.workspace(), c.engine), expected) << where;
+        EXPECT_EQ(EngineDefinitionFile::exists(dir.workspace(), c.engine), !c.found.isEmpty()) << where;
 
         SiteRecord site;
         QString line;
-        const SubmissionRequest r = RequestBuilder(dir.base()).build(c.engine, A, site, line);
+        const SubmissionRequest r = RequestBuilder(dir.workspace()).build(c.engine, A, site, line);
         if (c.found.isEmpty()) {
             EXPECT_EQ(r.kind, SubmissionRequest::Kind::DataFileMissing) << where;
         } else {

@@ -22,8 +22,9 @@ TEST(Convert, WholeNumbers)
     for (const Case& c : cases) {
         int v = -999;
         EXPECT_EQ(Convert::tryToInt(c.text, v), c.ok) << c.text.toStdString();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.text.toStdString();
+        }
     }
 }
 

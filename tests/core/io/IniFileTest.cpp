@@ -364,7 +364,7 @@ TEST(IniFileIndex, KeysAreFoundAfterLinesAreAddedChangedAndDeleted)
     EXPECT_EQ(ini.readString("S", "Key1"), "changed");
 
     const IniFile fresh = IniFile::fromBytes(QString(), ini.serialise());
-    for (const QString& key : {"KEY1", "key2", "KEY3", "\u00c9t\u00e9", "missing"})
+    for (const QString key : {"KEY1", "key2", "KEY3", "\u00c9t\u00e9", "missing"})
         EXPECT_EQ(fresh.readString("S", key, "<none>"), ini.readString("S", key, "<none>")) << key.toStdString();
 }
 

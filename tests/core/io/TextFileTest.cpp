@@ -238,8 +238,9 @@ TEST(TextFile, ASetSkipsOnlyAFileThatHoldsExactlyTheSameBytes)
         struct stat after {};
         ASSERT_EQ(::stat(QFile::encodeName(dir.path("l.mvz")).constData(), &after), 0);
         EXPECT_EQ(after.st_ino == before.st_ino, c.skipped) << c.name;
-        if (c.skipped)
+        if (c.skipped) {
             EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.name;
+        }
         EXPECT_EQ(dir.readBytes("l.mvz"), all) << c.name;
     }
     // A file not there yet is written.

@@ -184,7 +184,7 @@ TEST_F(MailClientTest, LineBreaksInTheAddressFieldsAddNoHeaderAndNoRecipient)
     // refused for its brackets: no second recipient can come of it.
     EXPECT_EQ(sendFailure(client, m), "Cannot send to \"bob@garden.exampleRCPT TO:<eve@garden.example>\": an "
                                       "e-mail address may not hold \"<\", \">\" or control characters");
-    EXPECT_FALSE(server.receivesMail(500));
+    EXPECT_FALSE(server.hasReceivedMail());
 
     m.recipient = "bob@garden.example\n";
     client.send(m);
@@ -269,7 +269,7 @@ TEST_F(MailClientTest, RefusedRecipientEndsWithTheServersReply)
     EXPECT_EQ(log.events, QStringList({"opening", "preparing", "addressRejected"}));
     EXPECT_EQ(log.rejectedAddress, "refused@garden.example");
     EXPECT_EQ(log.message, "550 5.1.1 <refused@garden.example>: Recipient address rejected");
-    EXPECT_FALSE(server.receivesMail(300));
+    EXPECT_FALSE(server.hasReceivedMail());
 
     // The client is free again and the next mail goes through.
     client.send(sampleMessage());
@@ -304,7 +304,7 @@ TEST_F(MailClientTest, AddressesThatWouldAddParametersOrControlCharactersAreRefu
         EXPECT_EQ(log.events, QStringList({"opening", "failed"})) << "no connection was opened";
         EXPECT_EQ(log.message, c.failure);
     }
-    EXPECT_FALSE(server.receivesMail(300));
+    EXPECT_FALSE(server.hasReceivedMail());
 }
 
 TEST_F(MailClientTest, AServerThatHangsUpIsSaidInWords)
@@ -377,7 +377,7 @@ TEST_F(MailClientTest, ASecondSendWhileBusyIsRefusedAndTheFirstGoesOn)
     client.send(sampleMessage());
     EXPECT_EQ(second, "A mail is already being sent");
     EXPECT_TRUE(server.nextMail());
-    EXPECT_FALSE(server.receivesMail(300)) << "only one mail went out";
+    EXPECT_FALSE(server.hasReceivedMail()) << "only one mail went out";
 }
 
 TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
@@ -401,10 +401,11 @@ TEST_F(MailClientTest, AHandlerMayThrowOrDeleteTheClient)
             QObject::connect(doomed, &MailClient::closing, kill);
         const QString failure = sendFailure(*doomed, sampleMessage());
         EXPECT_EQ(doomed, nullptr);
-        if (QString(signal) == "closing")
+        if (QString(signal) == "closing") {
             EXPECT_EQ(failure, "") << "the mail had gone out";
-        else
+        } else {
             EXPECT_EQ(failure, "Interrupted") << signal;
+        }
     }
 }
 

@@ -113,7 +113,7 @@ TEST(EmailReport, SendRefusesWithoutServerOrRecipient)
     report.setRecipient("bob@garden.example");
     EXPECT_EQ(report.send(), "You have not defined an SMTP Server on the Options tab of the main form.");
     EXPECT_EQ(shown.statuses, QStringList());
-    EXPECT_FALSE(server.receivesMail(300));
+    EXPECT_FALSE(server.hasReceivedMail());
 }
 
 TEST(EmailReport, SendsWhatTheWindowHoldsAndShowsEachStep)
@@ -150,7 +150,7 @@ TEST(EmailReport, SendsWhatTheWindowHoldsAndShowsEachStep)
     EXPECT_EQ(report.status(), "Connection Closed");
     EXPECT_EQ(report.progress(), 100);
     EXPECT_EQ(shown.beeps, 1);
-    EXPECT_FALSE(server.receivesMail(300)) << "one mail only";
+    EXPECT_FALSE(server.hasReceivedMail()) << "one mail only";
 }
 
 TEST(EmailReport, FailuresShowTheirStatusAndThrow)
@@ -180,7 +180,7 @@ TEST(EmailReport, FailuresShowTheirStatusAndThrow)
         EXPECT_EQ(shown.beeps, 0);
         EXPECT_FALSE(report.isSending());
     }
-    EXPECT_FALSE(server.receivesMail(300));
+    EXPECT_FALSE(server.hasReceivedMail());
 }
 
 TEST(EmailReport, AutomaticMailGoesToTheSitesAddressWithTheSubmissionBody)
@@ -205,7 +205,7 @@ TEST(EmailReport, AutomaticMailGoesToTheSitesAddressWithTheSubmissionBody)
     const AutoMailOutcome refused = report.sendAutomatically(noAddress, reportTime());
     EXPECT_EQ(refused.end, AutoMailOutcome::End::Refused);
     EXPECT_EQ(refused.text, "You must specify an E-Mail Address to mail this report to.");
-    EXPECT_FALSE(server.receivesMail(300));
+    EXPECT_FALSE(server.hasReceivedMail());
 }
 
 } // namespace

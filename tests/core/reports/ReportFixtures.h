@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/io/Clock.h"
-#include "core/submission/RunSummary.h"
+#include "core/reports/RunSummary.h"
 
 #include <QDateTime>
 #include <QFile>

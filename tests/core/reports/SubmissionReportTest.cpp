@@ -76,7 +76,7 @@ TEST(SubmissionReport, AutoReportFileIsNamedAfterTheTitle)
         EXPECT_EQ(SubmissionReport::autoReportFileName(c.title, Format::Text), c.text);
         EXPECT_EQ(SubmissionReport::autoReportFileName(c.title, Format::Html), c.html);
     }
-    EXPECT_EQ(SubmissionReport::autoReportPath("/base/", "A/B", Format::Text), "/base/reports/A_B.txt");
+    EXPECT_EQ(SubmissionReport::autoReportPath(Workspace("/base/"), "A/B", Format::Text), "/base/reports/A_B.txt");
 }
 
 TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
@@ -86,7 +86,7 @@ TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
     RunSummary s = threeSuccessesTwoFailures();
     s.site.title = "A/B Gärten";
     for (const Format format : {Format::Text, Format::Html}) {
-        const QString path = SubmissionReport::writeAutomatic(dir.base(), format, s, reportTime());
+        const QString path = SubmissionReport::writeAutomatic(dir.workspace(), format, s, reportTime());
         const QString name = format == Format::Text ? "A_B Gärten.txt" : "A_B Gärten.htm";
         EXPECT_EQ(path, dir.path("reports/" + name));
         const QByteArray mark = format == Format::Html ? "\xEF\xBB\xBF" : "";
@@ -99,7 +99,7 @@ TEST(SubmissionReport, AutomaticReportReplacesTheFileInTheReportsFolder)
 TEST(SubmissionReport, AMissingReportsFolderIsAnErrorAndIsNotCreated)
 {
     TempBaseDir dir;
-    EXPECT_THROW(SubmissionReport::writeAutomatic(dir.base(), Format::Text, sampleRun(), reportTime()), MorvexError);
+    EXPECT_THROW(SubmissionReport::writeAutomatic(dir.workspace(), Format::Text, sampleRun(), reportTime()), MorvexError);
     EXPECT_FALSE(dir.exists("reports"));
 }
 
@@ -130,12 +130,12 @@ TEST(SubmissionReport, ChosenFileGivesTheSavedMessageThenTheMultipleSiteNotice)
 
 TEST(SubmissionReport, SaveDialogIsSetPerFormat)
 {
-    const auto text = SubmissionReport::saveDialogSetup(Format::Text);
+    const auto text = SubmissionReport::saveDialog(Format::Text);
     EXPECT_EQ(text.filter, "Text files|*.TXT");
     EXPECT_EQ(text.defaultSuffix, "TXT");
     EXPECT_EQ(text.title, "Save Morvex Report as TEXT");
     EXPECT_EQ(text.fileName, "report.txt");
-    const auto html = SubmissionReport::saveDialogSetup(Format::Html);
+    const auto html = SubmissionReport::saveDialog(Format::Html);
     EXPECT_EQ(html.filter, "HTML files|*.HTM;*.HTML");
     EXPECT_EQ(html.defaultSuffix, "HTM");
     EXPECT_EQ(html.title, "Save Morvex Report as HTML");

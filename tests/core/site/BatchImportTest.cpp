@@ -46,7 +46,8 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
 {
     TempBaseDir dir;
     putSetting("PlaceholderEmail", "nobody@placeholder.example");
-    const BatchImport import(dir.base());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
 
     dir.writeLines("batch/full.txt", {"ignored=before any section", "[morvex PROFILE]", "profile=Shop",
         "forward=https://", "url=www.shop1.example", "title=Title 1", "desc=a b c ", "category=Shopping",
@@ -65,7 +66,7 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
     // No section, a vanished file and a name that is not a file name all
     // read as every default without a profile.
     dir.writeLines("batch/other.ini", {"[Other]", "PROFILE=X", "TITLE=T"});
-    for (const QString& name : {"other.ini", "gone.txt", "../batch/full.txt"})
+    for (const QString name : {"other.ini", "gone.txt", "../batch/full.txt"})
         EXPECT_EQ(import.readFile(name), (BatchSite{name, "", loadDefaults("nobody@placeholder.example")}))
             << name.toStdString();
 }
@@ -73,11 +74,12 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
 TEST(BatchImport, ListsTheFolderFilesInNameOrderAndNeverMakesTheFolder)
 {
     TempBaseDir dir;
-    const BatchImport import(dir.base());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
     EXPECT_EQ(import.fileNames(), QStringList());
     EXPECT_FALSE(dir.exists("batch"));
 
-    for (const QString& f : {"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt"})
+    for (const QString f : {"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt"})
         dir.writeLines("batch/" + f, {"[Morvex Profile]"});
     EXPECT_EQ(import.fileNames(), (QStringList{"A.txt", "b.txt", "c"}));
 }
@@ -101,16 +103,18 @@ TEST(BatchImport, ImportSavesInOnePassWhatOneSavePerFileWouldSave)
             lines = {"[Morvex Profile]", "PROFILE=" + f.profile};
         viaImport.writeLines("batch/" + f.name, lines);
     }
-    const SiteProfileStore before(viaImport.base());
+    const SiteProfileStore before(viaImport.workspace());
     before.save("Earlier", "https://www.shop1.example", sampleRecord("0"));
     const QStringList selected = {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "gone.txt", "6.txt"};
-    const ImportOutcome out = BatchImport(viaImport.base()).importFiles(selected);
+    const ImportOutcome out
+        = BatchImport(viaImport.workspace(), SiteProfileStore(viaImport.workspace())).importFiles(selected);
 
     TempBaseDir viaSaves;
-    const SiteProfileStore store(viaSaves.base());
+    const SiteProfileStore store(viaSaves.workspace());
     store.save("Earlier", "https://www.shop1.example", sampleRecord("0"));
     ProfileLists lists = store.loadLists();
-    const BatchImport reader(viaImport.base());
+    const SiteProfileStore profiles(viaImport.workspace());
+    const BatchImport reader(viaImport.workspace(), profiles);
     QStringList refusals;
     for (const QString& name : selected) {
         const BatchSite site = reader.readFile(name);
@@ -146,7 +150,8 @@ TEST(BatchImport, ErrorStopsTheImportAfterSavingTheProfilesReadBeforeIt)
     dir.writeLines("batch/a.txt", batchLines("A", "1"));
     dir.writeLines("batch/b.txt/inside", {"a folder where a file was listed"});
     dir.writeLines("batch/c.txt", batchLines("C", "3"));
-    const ImportOutcome out = BatchImport(dir.base()).importFiles({"a.txt", "b.txt", "c.txt"});
+    const ImportOutcome out
+        = BatchImport(dir.workspace(), SiteProfileStore(dir.workspace())).importFiles({"a.txt", "b.txt", "c.txt"});
 
     EXPECT_TRUE(out.error.contains(dir.path("batch/b.txt"))) << out.error.toStdString();
     EXPECT_EQ(out.saved, QStringList{"a.txt"});
@@ -155,7 +160,7 @@ TEST(BatchImport, ErrorStopsTheImportAfterSavingTheProfilesReadBeforeIt)
     EXPECT_EQ(out.lastRead->fileName, "a.txt");
 
     TempBaseDir single;
-    SiteProfileStore(single.base()).save("A", "https://www.shop1.example", asLoaded(sampleRecord("1")));
+    SiteProfileStore(single.workspace()).save("A", "https://www.shop1.example", asLoaded(sampleRecord("1")));
     EXPECT_EQ(profileFileBytes(dir), profileFileBytes(single));
 }
 
@@ -217,7 +222,7 @@ TEST(BatchImport, FailedWriteIsReportedAndNothingCountsAsSaved)
     TempBaseDir dir;
     dir.writeLines("batch/a.txt", batchLines("A", "1"));
     dir.writeLines("sites", {"a file where the folder should be"});
-    const ImportOutcome out = BatchImport(dir.base()).importFiles({"a.txt"});
+    const ImportOutcome out = BatchImport(dir.workspace(), SiteProfileStore(dir.workspace())).importFiles({"a.txt"});
     EXPECT_TRUE(out.error.startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz")))
         << out.error.toStdString();
     EXPECT_EQ(out.saved, QStringList());
@@ -228,7 +233,8 @@ TEST(BatchImport, NothingSelectedOrNoProfileNamedWritesNothing)
 {
     TempBaseDir dir;
     dir.writeLines("batch/a.txt", batchLines(QString(), "1"));
-    const BatchImport import(dir.base());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
     EXPECT_FALSE(import.importFiles({}).lastRead.has_value());
     const ImportOutcome out = import.importFiles({"a.txt"});
     EXPECT_EQ(out.lastRead->record, asLoaded(sampleRecord("1")));
@@ -239,10 +245,11 @@ TEST(BatchImport, NothingSelectedOrNoProfileNamedWritesNothing)
 TEST(BatchImport, DeleteRemovesSelectedFilesAndSaysWhichStayed)
 {
     TempBaseDir dir;
-    for (const QString& f : {"a.txt", "b.txt", "keep.txt", "sub/inner.txt"})
+    for (const QString f : {"a.txt", "b.txt", "keep.txt", "sub/inner.txt"})
         dir.writeLines("batch/" + f, {"x"});
     dir.writeLines("outside.txt", {"x"});
-    const BatchImport import(dir.base());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
 
     DeleteOutcome out = import.deleteFiles({"a.txt", "gone.txt", "b.txt", "../outside.txt"});
     EXPECT_EQ(out.remaining, QStringList{"keep.txt"});

@@ -40,28 +40,29 @@ class CachedIniFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CachedIniFile::clear();
+        cache.clear();
         QDir().mkpath(dir.path("sites"));
     }
-    void TearDown() override { CachedIniFile::clear(); }
+    void TearDown() override { cache.clear(); }
 
-    QString title() const { return CachedIniFile(path)->readString("P", "TITLE"); }
+    QString title() const { return CachedIniFile(cache, path)->readString("P", "TITLE"); }
 
     TempBaseDir dir;
     QString path = dir.path("sites/mvzprofiles.mvz");
+    mutable IniFileCache cache;
 };
 
 TEST_F(CachedIniFileTest, SecondUseTakesTheKeptCopyAndASaveKeepsItCurrent)
 {
     TextFile::writeAtomic(path, profileText("one").toUtf8());
-    EXPECT_FALSE(CachedIniFile(path).fromCache());
-    EXPECT_TRUE(CachedIniFile(path).fromCache());
+    EXPECT_FALSE(CachedIniFile(cache, path).fromCache());
+    EXPECT_TRUE(CachedIniFile(cache, path).fromCache());
     {
-        CachedIniFile ini(path);
+        CachedIniFile ini(cache, path);
         ini->writeString("P", "TITLE", "two");
         ini.save();
     }
-    CachedIniFile again(path);
+    CachedIniFile again(cache, path);
     EXPECT_TRUE(again.fromCache());
     EXPECT_EQ(again->readString("P", "TITLE"), "two");
     EXPECT_EQ(dir.readBytes("sites/mvzprofiles.mvz"), profileText("two").toUtf8());
@@ -71,10 +72,10 @@ TEST_F(CachedIniFileTest, ChangesNotSavedAreThrownAway)
 {
     TextFile::writeAtomic(path, profileText("one").toUtf8());
     {
-        CachedIniFile ini(path);
+        CachedIniFile ini(cache, path);
         ini->writeString("P", "TITLE", "never saved");
     }
-    CachedIniFile again(path);
+    CachedIniFile again(cache, path);
     EXPECT_FALSE(again.fromCache());
     EXPECT_EQ(again->readString("P", "TITLE"), "one");
 }
@@ -119,23 +120,23 @@ TEST_F(CachedIniFileTest, FileThatAppearsOrVanishesIsSeen)
 TEST_F(CachedIniFileTest, SaveThroughAnotherPathToTheSameFileIsSeen)
 {
     ASSERT_TRUE(QFile::link(dir.path("sites"), dir.path("linked")));
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     EXPECT_EQ(store.load("Shop").record.title, "Title 1");
     {
-        CachedIniFile ini(dir.path("linked/mvzprofiles.mvz"));
+        CachedIniFile ini(cache, dir.path("linked/mvzprofiles.mvz"));
         EXPECT_EQ(ini->readString("Shop", "TITLE"), "Title 1");
         ini->writeString("Shop", "TITLE", "Changed through the link");
         ini.save();
     }
     EXPECT_EQ(store.load("Shop").record.title, "Changed through the link");
     store.save("Shop", "http://a.example", sampleRecord("3"));
-    EXPECT_EQ(CachedIniFile(dir.path("linked/mvzprofiles.mvz"))->readString("Shop", "TITLE"), "Title 3");
+    EXPECT_EQ(CachedIniFile(cache, dir.path("linked/mvzprofiles.mvz"))->readString("Shop", "TITLE"), "Title 3");
 }
 
 TEST_F(CachedIniFileTest, ReplacementByAnotherProcessIsSeen)
 {
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     EXPECT_EQ(store.load("Shop").record.title, "Title 1");
     const QByteArray changed = dir.readBytes("sites/mvzprofiles.mvz").replace("TITLE=Title 1", "TITLE=Title 2");
@@ -157,9 +158,9 @@ TEST_F(CachedIniFileTest, KeepsFewFilesOpenHoweverManyFoldersAreUsed)
     std::vector<std::unique_ptr<QTemporaryDir>> folders;
     for (int i = 0; i < 30; ++i) {
         folders.push_back(std::make_unique<QTemporaryDir>());
-        const SiteProfileStore store(folders.back()->path() + '/');
-        store.save("Shop", "http://a.example", sampleRecord());
-        EXPECT_EQ(store.load("Shop").record.title, "Title 1");
+        const QString file = folders.back()->path() + "/mvzprofiles.mvz";
+        TextFile::writeAtomic(file, profileText("one").toUtf8());
+        EXPECT_EQ(CachedIniFile(cache, file)->readString("P", "TITLE"), "one");
     }
     EXPECT_LE(openFiles() - before, 8);
 }

@@ -39,7 +39,7 @@ namespace {
 // record. A record nothing names yet is harmless.
 void expectNothingPointsAtAMissingRecord(const TempBaseDir& dir, const QString& when)
 {
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     const IniFile records(store.storePath());
     const IniFile index(store.indexPath());
     const ProfileLists lists = store.loadLists();
@@ -60,15 +60,15 @@ void crashAtEveryRename(const std::function<void(const SiteProfileStore&)>& prep
     const std::function<void(const SiteProfileStore&)>& operation, const char* what)
 {
     TempBaseDir done;
-    prepare(SiteProfileStore(done.base()));
+    prepare(SiteProfileStore(done.workspace()));
     const QList<QByteArray> before = profileFileBytes(done);
-    operation(SiteProfileStore(done.base()));
+    operation(SiteProfileStore(done.workspace()));
     const QList<QByteArray> after = profileFileBytes(done);
 
     for (int renames = 0; renames < 4; ++renames) {
         const QString when = QString("%1, crash after %2 renames").arg(what).arg(renames);
         TempBaseDir dir;
-        const SiteProfileStore store(dir.base());
+        const SiteProfileStore store(dir.workspace());
         prepare(store);
         renamesBeforeCrash = renames;
         EXPECT_THROW(operation(store), MorvexError) << when.toStdString();

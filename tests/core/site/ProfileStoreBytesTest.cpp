@@ -49,7 +49,7 @@ void runSequence(const TempBaseDir& dir)
     dir.writeLines("sites/mvzplist.mvz", {"Old"});
     dir.writeLines("sites/mvzurls.mvz", {"http://old.example"});
 
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     Clock::setSource([] { return RunTime; });
 
     store.save("Shop", "https://www.shop1.example", sampleRecord("1"));

@@ -11,7 +11,7 @@ namespace {
 
 SavedLists listsOf(SavedLists::Kind kind, const TempBaseDir& dir)
 {
-    return kind == SavedLists::Kind::Batch ? SavedLists::batchLists(dir.base()) : SavedLists::engineLists(dir.base());
+    return kind == SavedLists::Kind::Batch ? SavedLists::batchLists(dir.workspace()) : SavedLists::engineLists(dir.workspace());
 }
 
 QString ext(SavedLists::Kind kind) { return kind == SavedLists::Kind::Batch ? ".mvb" : ".mvz"; }
@@ -111,7 +111,7 @@ TEST(SavedLists, MissingBatchListRaisesCannotOpenAndGivesNothing)
 {
     TempBaseDir dir;
     QDir().mkpath(dir.path("sites"));
-    const SavedLists lists = SavedLists::batchLists(dir.base());
+    const SavedLists lists = SavedLists::batchLists(dir.workspace());
     try {
         lists.load("Never");
         FAIL() << "no error";
@@ -124,7 +124,7 @@ TEST(SavedLists, MissingEngineListGivesItsMessageButEmptyNameNothing)
 {
     TempBaseDir dir;
     QDir().mkpath(dir.path("sites"));
-    const SavedLists lists = SavedLists::engineLists(dir.base());
+    const SavedLists lists = SavedLists::engineLists(dir.workspace());
     const ListResult typed = lists.load("Never");
     EXPECT_EQ(typed.message, "There is no engine list by that name");
     EXPECT_FALSE(typed.refused);
@@ -138,7 +138,7 @@ TEST(SavedLists, ListIsTakenAsStored)
 {
     TempBaseDir dir;
     dir.writeLines("sites/Mixed.mvz", {"Zeta", "alpha", "Zeta", ""});
-    EXPECT_EQ(SavedLists::engineLists(dir.base()).load("Mixed").items, (QStringList{"Zeta", "alpha", "Zeta", ""}));
+    EXPECT_EQ(SavedLists::engineLists(dir.workspace()).load("Mixed").items, (QStringList{"Zeta", "alpha", "Zeta", ""}));
 }
 
 // When the list file cannot be written, a batch save has already listed the
@@ -149,8 +149,8 @@ TEST(SavedLists, WriteOrderDecidesWhatAFailedSaveLeaves)
     QDir().mkpath(dir.path("sites/Bad.mvb"));
     QDir().mkpath(dir.path("sites/Bad.mvz"));
     QStringList batchNames, engineNames;
-    EXPECT_THROW(SavedLists::batchLists(dir.base()).save("Bad", {"x"}, batchNames), MorvexError);
-    EXPECT_THROW(SavedLists::engineLists(dir.base()).save("Bad", {"x"}, engineNames), MorvexError);
+    EXPECT_THROW(SavedLists::batchLists(dir.workspace()).save("Bad", {"x"}, batchNames), MorvexError);
+    EXPECT_THROW(SavedLists::engineLists(dir.workspace()).save("Bad", {"x"}, engineNames), MorvexError);
     EXPECT_EQ(dir.readLines("sites/mvzbatch.mvz"), QStringList{"Bad"});
     EXPECT_FALSE(dir.exists("sites/englist.mvz"));
 }
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(ReservedNames, RefusedName,
 TEST(SavedLists, NamesNearTheReservedOnesAreOrdinary)
 {
     for (const auto kind : {SavedLists::Kind::Batch, SavedLists::Kind::Engine})
-        for (const QString& n : {"last2", "my englist", "mvzplist.old", "...", ". ", "", "a b", "caf\u00e9 \u20ac"})
+        for (const QString n : {"last2", "my englist", "mvzplist.old", "...", ". ", "", "a b", "caf\u00e9 \u20ac"})
             EXPECT_EQ(SavedLists::nameProblem(n, kind), QString()) << n.toStdString();
 }
 
@@ -257,7 +257,7 @@ TEST(SavedLists, BatchListsMayTakeTheBaseNamesOfTheProgramsFiles)
         "custmsg"};
     for (const QString& r : reserved)
         dir.writeLines("sites/" + r + ".mvz", {"own " + r});
-    const SavedLists lists = SavedLists::batchLists(dir.base());
+    const SavedLists lists = SavedLists::batchLists(dir.workspace());
     QStringList names;
     for (const QString& r : reserved)
         EXPECT_EQ(lists.save(r, {"http://" + r}, names), QString()) << r.toStdString();
@@ -271,8 +271,9 @@ TEST(SavedLists, BatchListsMayTakeTheBaseNamesOfTheProgramsFiles)
     // The names file itself is one of them: it was rewritten, never removed.
     EXPECT_EQ(dir.readBytes("sites/mvzbatch.mvz"), QByteArray());
     for (const QString& r : reserved)
-        if (r != "mvzbatch")
+        if (r != "mvzbatch") {
             EXPECT_EQ(dir.readLines("sites/" + r + ".mvz"), QStringList{"own " + r}) << r.toStdString();
+        }
 }
 
 // The list file's name, extension included, must fit the file system's 255

@@ -24,7 +24,7 @@ public:
 TEST(SiteProfileStore, SaveWritesFourFilesInTheirLayout)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     ASSERT_EQ(store.save("My Shop", "https://www.shop1.example", sampleRecord()), QString());
 
     QStringList expected = {"[My Shop]", "FORWARD=https://", "URL=www.shop1.example", "TITLE=Title 1",
@@ -42,7 +42,7 @@ TEST(SiteProfileStore, SaveWritesFourFilesInTheirLayout)
 TEST(SiteProfileStore, LoadGivesRecordFullUrlAndUnknownLastRun)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("My Shop", "https://www.shop1.example", sampleRecord());
     const QList<QByteArray> before = profileFileBytes(dir);
 
@@ -57,7 +57,7 @@ TEST(SiteProfileStore, LoadGivesRecordFullUrlAndUnknownLastRun)
 TEST(SiteProfileStore, ShopAndShopShareOneRecordButAreTwoListEntries)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     store.save("Shop", "http://a.example", sampleRecord("2"));
     EXPECT_EQ(dir.readLines("sites/mvzplist.mvz"), QStringList{"Shop"});
@@ -74,7 +74,7 @@ TEST(SiteProfileStore, ShopAndShopShareOneRecordButAreTwoListEntries)
 TEST(SiteProfileStore, ResaveKeepsLastRunAndStampUsesShortDate)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     const QDateTime when(QDate(2024, 3, 9), QTime(10, 0));
     store.save("Shop", "http://a.example", sampleRecord("1"));
     {
@@ -104,7 +104,7 @@ TEST(SiteProfileStore, UpperCaseKeysLoadLikeSavedOnes)
           << "ADDRESS=1 Road" << "STATE=ST" << "ZIP=12345" << "PHONE=111" << "FAX=222";
     dir.writeLines("sites/mvzprofiles.mvz", lines);
 
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     EXPECT_EQ(store.load("old").record, asLoaded(sampleRecord()));
 }
 
@@ -125,7 +125,7 @@ TEST_P(LoadDefault, MissingKeyGivesItsDefaultEmptyValueStaysEmpty)
     const DefaultCase& c = GetParam();
     TempBaseDir dir;
     putSetting("PlaceholderEmail", "nobody@placeholder.example");
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("S", "http://s.example", sampleRecord());
     QStringList lines = dir.readLines("sites/mvzprofiles.mvz");
     const qsizetype at = lines.indexOf(QRegularExpression(QString("^%1=.*").arg(c.key)));
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LoadDefault, ::testing::Values(
 TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord());
     const QList<QByteArray> before = profileFileBytes(dir);
 
@@ -188,7 +188,7 @@ TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
 TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     SiteRecord r = sampleRecord();
     r.title = QString(300, u't');
     r.desc = {QString(300, u'd')};
@@ -210,7 +210,7 @@ TEST(SiteProfileStore, LengthLimitsCutValuesAndRefuseLongNames)
 TEST(SiteProfileStore, TooLongNameWritesNothingInAnEmptyFolder)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     EXPECT_FALSE(store.save(QString(248, u'n'), "http://a.example", sampleRecord()).isEmpty());
     EXPECT_FALSE(dir.exists("sites"));
 }
@@ -218,7 +218,7 @@ TEST(SiteProfileStore, TooLongNameWritesNothingInAnEmptyFolder)
 TEST(SiteProfileStore, ListedAddressIsRepointedAndOldAddressOfResavedProfileStays)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("A", "http://one.example", sampleRecord());
     store.save("B", "http://one.example", sampleRecord());
     EXPECT_EQ(dir.readLines("sites/mvzurls.mvz"), QStringList{"http://one.example"});
@@ -233,7 +233,7 @@ TEST(SiteProfileStore, ListedAddressIsRepointedAndOldAddressOfResavedProfileStay
 TEST(SiteProfileStore, AddressesDifferingInCaseAreTwoListEntriesOneIndexSection)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("A", "http://Shop.example", sampleRecord());
     store.save("B", "http://shop.example", sampleRecord());
     EXPECT_EQ(dir.readLines("sites/mvzurls.mvz"), (QStringList{"http://Shop.example", "http://shop.example"}));
@@ -243,7 +243,7 @@ TEST(SiteProfileStore, AddressesDifferingInCaseAreTwoListEntriesOneIndexSection)
 TEST(SiteProfileStore, ListsHeldByTheCallerGrowFromSaveToSave)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     ProfileLists lists = store.loadLists();
     EXPECT_TRUE(lists.names.isEmpty());
     store.save("A", "http://a.example", sampleRecord(), lists);
@@ -258,7 +258,7 @@ TEST(SiteProfileStore, ListsHeldByTheCallerGrowFromSaveToSave)
 TEST(SiteProfileStore, EmptyNameIsStoredButNeverListedAndNotFoundByAddress)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("", "http://e.example", sampleRecord());
     EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), QByteArray());
     EXPECT_EQ(dir.readLines("sites/mvzprofiles.mvz").first(), "[]");
@@ -270,7 +270,7 @@ TEST(SiteProfileStore, EmptyNameIsStoredButNeverListedAndNotFoundByAddress)
 TEST(SiteProfileStore, LoadForUrlFollowsTheIndex)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     EXPECT_FALSE(store.loadForUrl("http://a.example").has_value());
     store.save("Shop", "http://a.example", sampleRecord("7"));
     const auto p = store.loadForUrl("http://a.example");
@@ -282,7 +282,7 @@ TEST(SiteProfileStore, LoadForUrlFollowsTheIndex)
 TEST(SiteProfileStore, DeletingSharedAddressKeepsTheOtherProfile)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("A", "https://www.shop1.example", sampleRecord());
     store.save("B", "https://www.shop1.example", sampleRecord("1"));
     store.save("C", "http://c.example", sampleRecord());
@@ -300,7 +300,7 @@ TEST(SiteProfileStore, DeletingSharedAddressKeepsTheOtherProfile)
 TEST(SiteProfileStore, DeletingShopOfShopAndShopErasesSharedRecordAndOneEntry)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord());
     store.save("shop", "http://a.example", sampleRecord());
     store.remove("shop");
@@ -312,7 +312,7 @@ TEST(SiteProfileStore, DeletingShopOfShopAndShopErasesSharedRecordAndOneEntry)
 TEST(SiteProfileStore, DeletingUnknownNameLeavesEveryFileAsItWas)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord());
     const QList<QByteArray> before = profileFileBytes(dir);
     store.remove("Typed");
@@ -322,7 +322,7 @@ TEST(SiteProfileStore, DeletingUnknownNameLeavesEveryFileAsItWas)
 TEST(SiteProfileStore, DeleteTakesLastRunWithTheSection)
 {
     TempBaseDir dir;
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord());
     store.stampLastRun("Shop");
     store.remove("Shop");
@@ -334,7 +334,7 @@ TEST(SiteProfileStore, UnwritableFolderRaisesThePlatformError)
 {
     TempBaseDir dir;
     dir.writeLines("sites", {"a file where the folder should be"});
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     try {
         store.save("Shop", "http://a.example", sampleRecord());
         FAIL() << "no error";
@@ -364,7 +364,7 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
         {QString::fromUtf8("\xf0\x90\x90\x80x"), "http://d.example", "13"},
         {QString::fromUtf8("\xf0\x90\x90\xa8X"), "http://D.example", "14"}};
     auto prepare = [](const TempBaseDir& dir) {
-        const SiteProfileStore store(dir.base());
+        const SiteProfileStore store(dir.workspace());
         store.save("Shop", "http://a.example", sampleRecord("0"));
         store.save("Old", "http://old.example", sampleRecord("0"));
         store.stampLastRun("Shop");
@@ -372,7 +372,7 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
 
     TempBaseDir single;
     prepare(single);
-    const SiteProfileStore one(single.base());
+    const SiteProfileStore one(single.workspace());
     ProfileLists singleLists = one.loadLists();
     QStringList singleRefusals;
     for (const Save& s : saves)
@@ -380,7 +380,7 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
 
     TempBaseDir batched;
     prepare(batched);
-    const SiteProfileStore all(batched.base());
+    const SiteProfileStore all(batched.workspace());
     ProfileLists batchLists = all.loadLists();
     QStringList batchRefusals;
     {
@@ -401,7 +401,7 @@ TEST(ProfileSaveBatch, OnePassLeavesExactlyWhatSingleSavesLeave)
 TEST(ProfileSaveBatch, SavesNotCommittedWriteNothingAndAreForgotten)
 {
     TempBaseDir dir;
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     const QList<QByteArray> before = profileFileBytes(dir);
     ProfileLists lists = store.loadLists();
@@ -419,7 +419,7 @@ TEST(ProfileSaveBatch, SavesNotCommittedWriteNothingAndAreForgotten)
 TEST(SiteProfileStore, ListItemsAreWrittenUpToTheirFirstLineBreakAsListFilesAre)
 {
     TempBaseDir dir;
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     ProfileLists lists{{"a\r\nb", "c\nd", "e\rf", "", "\u00e9\u2615"}, {"http://x.example/\u00e4"}};
     store.save("Shop", "http://a.example", sampleRecord(), lists);
     ListFile::save(dir.path("names.expected"), lists.names);
@@ -451,7 +451,7 @@ TEST(SiteProfileStore, FilesThatASaveLeavesAsTheyStandAreNotRewritten)
         }
         return out; // store, names, addresses, index
     };
-    SiteProfileStore store(dir.base());
+    SiteProfileStore store(dir.workspace());
     store.save("Shop", "http://a.example", sampleRecord("1"));
     store.save("Other", "http://b.example", sampleRecord("2"));
     const std::vector<Identity> first = identities();
@@ -494,7 +494,7 @@ TEST(SiteProfileStore, FilesThatASaveLeavesAsTheyStandAreNotRewritten)
 TEST(SiteProfileStore, AFirstNameBeginningWithAByteOrderMarkStaysListedOnce)
 {
     TempBaseDir dir;
-    const SiteProfileStore store(dir.base());
+    const SiteProfileStore store(dir.workspace());
     const QString name = QString(QChar(0xFEFF)) + "Shop";
     store.save(name, QString(QChar(0xFEFF)) + "http://a.example", sampleRecord("1"));
     store.save(name, QString(QChar(0xFEFF)) + "http://a.example", sampleRecord("2"));

@@ -158,7 +158,7 @@ TEST(RequestBuilder, SecondEngineSendsThePlaceholdersOfTheFirst)
     SiteRecord site;
     site.title = "Mine";
     QString line;
-    const RequestBuilder builder(dir.base());
+    const RequestBuilder builder(dir.workspace());
     dir.writeLines("data/First.mvz", {"[Fields]", "URL=u"});
     dir.writeLines("data/Second.mvz", {"[Fields]", "TITLE=t", "EMAIL=e", "KEYWORDS=k"});
 
@@ -179,7 +179,7 @@ TEST(RequestBuilder, MissingFileEndsEarlyWithItsMessage)
         dir.writeLines("data/...mvz", {"[Fields]", "URL=u"});
         SiteRecord site;
         QString line = "kept";
-        const SubmissionRequest r = RequestBuilder(dir.base()).build(engine, A, site, line);
+        const SubmissionRequest r = RequestBuilder(dir.workspace()).build(engine, A, site, line);
         EXPECT_EQ(r.kind, SubmissionRequest::Kind::DataFileMissing) << engine.toStdString();
         EXPECT_EQ(r.message, "Data file for " + engine + " missing.");
         EXPECT_EQ(r.body, "");
@@ -299,7 +299,7 @@ TEST(RequestBuilder, ReadsAFileAgainOnlyWhenItChanged)
     };
     for (const Case& c : cases) {
         TempBaseDir dir;
-        const RequestBuilder builder(dir.base());
+        const RequestBuilder builder(dir.workspace());
         dir.writeLines("data/E.mvz", {"[Fields]", "TITLE=t1"});
         SiteRecord site;
         site.title = "A";
@@ -308,14 +308,14 @@ TEST(RequestBuilder, ReadsAFileAgainOnlyWhenItChanged)
         c.change(dir);
         site.title = "B"; // the site is always the one of now
         EXPECT_EQ(builder.build("E", A, site, line).body, c.kept) << c.what;
-        EXPECT_EQ(RequestBuilder(dir.base()).build("E", A, site, line).body, c.fresh) << c.what;
+        EXPECT_EQ(RequestBuilder(dir.workspace()).build("E", A, site, line).body, c.fresh) << c.what;
     }
 }
 
 TEST(RequestBuilder, FollowsTheFileItFindsWithoutRegardToCase)
 {
     TempBaseDir dir;
-    const RequestBuilder builder(dir.base());
+    const RequestBuilder builder(dir.workspace());
     SiteRecord site;
     site.title = "A";
     QString line;
@@ -337,7 +337,7 @@ TEST(RequestBuilder, FollowsTheFileItFindsWithoutRegardToCase)
 TEST(RequestBuilder, RemovedFileIsMissingAndABadCountFailsEveryTime)
 {
     TempBaseDir dir;
-    const RequestBuilder builder(dir.base());
+    const RequestBuilder builder(dir.workspace());
     SiteRecord site;
     QString line;
     dir.writeLines("data/E.mvz", {"[Fields]", "URL=u"});
@@ -380,7 +380,7 @@ TEST(RequestBuilder, AKeptBuilderFollowsEveryChangeOfTheSite)
     TempBaseDir dir;
     dir.writeLines("data/E.mvz", {"[Fields]", "URL=u", "TITLE=t", "EMAIL=e", "DESC=d", "KEYWORDS=k", "category=c",
                                   "[Categories]", "0=general", "26=law"});
-    const RequestBuilder kept(dir.base());
+    const RequestBuilder kept(dir.workspace());
     SiteRecord site = fullSite();
     QString url = A;
     struct Step { const char* what; std::function<void()> change; };
@@ -398,7 +398,7 @@ TEST(RequestBuilder, AKeptBuilderFollowsEveryChangeOfTheSite)
         SiteRecord freshSite = site;
         QString line, freshLine;
         const SubmissionRequest r = kept.build("E", url, site, line);
-        const SubmissionRequest fresh = RequestBuilder(dir.base()).build("E", url, freshSite, freshLine);
+        const SubmissionRequest fresh = RequestBuilder(dir.workspace()).build("E", url, freshSite, freshLine);
         ASSERT_TRUE(r.built()) << step.what;
         EXPECT_EQ(r.body, fresh.body) << step.what;
         EXPECT_EQ(r.categoryValue, fresh.categoryValue) << step.what;

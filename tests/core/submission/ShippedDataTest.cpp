@@ -40,8 +40,8 @@ TEST(ShippedData, EveryIndexedEngineHasAUsableDefinitionFile)
     dir.copyShippedData();
     for (const QString& engine : ListFile::load(dir.path("data/sites.mvz"))) {
         SCOPED_TRACE(engine.toStdString());
-        ASSERT_TRUE(EngineDefinitionFile::exists(dir.base(), engine));
-        const EngineDefinitionFile file(EngineDefinitionFile::pathFor(dir.base(), engine));
+        ASSERT_TRUE(EngineDefinitionFile::exists(dir.workspace(), engine));
+        const EngineDefinitionFile file(EngineDefinitionFile::pathFor(dir.workspace(), engine));
         EXPECT_FALSE(file.fieldName("URL").isEmpty()) << "every engine takes the address";
         for (int n = 0; n < CategoryTable::Count; ++n)
             EXPECT_FALSE(file.categoryValue(n).isEmpty()) << "category " << n;
@@ -53,14 +53,15 @@ TEST(ShippedData, EveryIndexedEngineHasAUsableDefinitionFile)
         SiteRecord site;
         site.category = "Computer => Software";
         QString line;
-        const SubmissionRequest r = RequestBuilder(dir.base()).build(engine, "http://www.example.com/", site, line);
+        const SubmissionRequest r = RequestBuilder(dir.workspace()).build(engine, "http://www.example.com/", site, line);
         ASSERT_TRUE(r.built());
         EXPECT_TRUE(r.body.contains("http%3A%2F%2Fwww.example.com%2F&"));
         const QString host = BuiltinQueries::defaultHost(engine);
-        if (host.isEmpty())
+        if (host.isEmpty()) {
             EXPECT_EQ(r.requestUrl, file.action()) << engine.toStdString();
-        else
+        } else {
             EXPECT_TRUE(r.requestUrl.startsWith("http://" + host + "/")) << r.requestUrl.toStdString();
+        }
     }
 }
 

@@ -29,12 +29,12 @@ public:
     }
     void showError(const QString& message) override { errors << message; }
     void playSound(const QString& path) override { sounds << path; }
-    void writeAutoReport(Report report) override { reports.push_back(report); }
+    void mailReport(const RunSummary& summary) override { mails.push_back(summary); }
 
     QStringList told;
     QStringList errors;
     QStringList sounds;
-    std::vector<Report> reports;
+    std::vector<RunSummary> mails;
     std::function<void(const QString&)> onTell;
 };
 
@@ -42,7 +42,8 @@ class SubmissionRunCore : public ::testing::Test {
 protected:
     SubmissionRunCore()
         : workspace(dir.base())
-        , run(workspace, options, engines, sites, site, host)
+        , profiles(workspace)
+        , run(workspace, profiles, options, engines, sites, site, host)
     {
         options.setText(Options::Key::TimeOut, QString());
         for (const char* e : {"Alpha", "Beta"})
@@ -73,6 +74,7 @@ protected:
     TempBaseDir dir;
     ScriptedHttpServer server;
     Workspace workspace;
+    SiteProfileStore profiles;
     Options options;
     EngineSelection engines;
     SiteQueue sites;
@@ -87,7 +89,7 @@ TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand
     saved.forward = "http://";
     saved.url = "saved.example";
     saved.title = "Saved Shop";
-    SiteProfileStore(dir.base()).save("Saved", saved.fullUrl(), saved);
+    SiteProfileStore(dir.workspace()).save("Saved", saved.fullUrl(), saved);
     const QDateTime when(QDate(2026, 12, 1), QTime(9, 0));
     Clock::setSource([when] { return when; });
     engines.setChosen({"Alpha"});
@@ -104,36 +106,61 @@ TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand
     EXPECT_EQ(site.fullUrl(), "http://saved.example");
     // The profile was loaded before its run was stamped.
     EXPECT_EQ(site.lastRun(), "Last Submission: Unknown");
-    EXPECT_EQ(SiteProfileStore(dir.base()).load("Saved").lastRun, "Last Submission: " + Clock::shortDate(when));
+    EXPECT_EQ(SiteProfileStore(dir.workspace()).load("Saved").lastRun, "Last Submission: " + Clock::shortDate(when));
     EXPECT_EQ(host.told, (QStringList{"Make sure you have an internet connection established and then hit OK",
                              "Submission Complete."}));
     EXPECT_FALSE(run.isRunning());
 }
 
-TEST_F(SubmissionRunCore, ReportsFollowEachSiteInTheirOrderOnlyWhenTicked)
+TEST_F(SubmissionRunCore, ReportsFollowEachSiteOnlyWhenTicked)
 {
+    QDir().mkpath(dir.path("reports"));
     engines.setChosen({"Alpha"});
     sites.setSites({"http://a.example", "http://b.example"});
     options.setFlag(Options::Key::AutoText, true);
     options.setFlag(Options::Key::AutoHtml, true);
     run.start();
-    using R = RunHost::Report;
-    EXPECT_EQ(host.reports, (std::vector<R>{R::Html, R::Text, R::Html, R::Text}));
-    EXPECT_TRUE(run.autoReport());
+    // The run writes both files itself, named after the site's title; no mail.
+    EXPECT_TRUE(dir.exists("reports/Typed.txt"));
+    EXPECT_TRUE(dir.exists("reports/Typed.htm"));
+    EXPECT_TRUE(dir.readBytes("reports/Typed.txt").contains("Typed"));
+    EXPECT_TRUE(host.mails.empty());
     EXPECT_FALSE(run.completedAt().isEmpty());
 
-    host.reports.clear();
+    QDir(dir.path("reports")).removeRecursively();
     options.setFlag(Options::Key::AutoText, false);
     options.setFlag(Options::Key::AutoHtml, false);
     options.setFlag(Options::Key::AutoMail, true);
     run.start();
-    EXPECT_EQ(host.reports, (std::vector<R>{R::Mail, R::Mail}));
+    // The mail goes to the host once per site, with the site's outcome.
+    ASSERT_EQ(host.mails.size(), 2u);
+    EXPECT_EQ(host.mails.back().successes, QStringList{"Alpha"});
+    EXPECT_EQ(host.mails.back().site.title, "Typed");
+    EXPECT_FALSE(dir.exists("reports"));
 }
 
-TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueue)
+TEST_F(SubmissionRunCore, AReportThatCannotBeWrittenEndsTheRunWithTheErrorBox)
 {
-    server.script(ScriptedReply::withStatus("404 Not Found"));
-    engines.setChosen({"Alpha", "Beta"});
+    // No reports folder: the automatic report cannot be written.
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example", "http://b.example"});
+    options.setFlag(Options::Key::AutoText, true);
+    run.start();
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_FALSE(run.isRunning());
+    // The second site was never sent.
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueueTheErrorPathIncluded)
+{
+    // Alpha's request ends in an error of the client, Beta's in an accepted
+    // redirect (an error that counts as a success), Gamma's normally.
+    writeEngine("Gamma");
+    server.script(ScriptedReply::closeWithoutAnswer());
+    server.script(ScriptedReply::withStatus("302 Found"));
+    server.script(ScriptedReply::ok());
+    engines.setChosen({"Alpha", "Beta", "Gamma"});
     sites.setSites({"http://a.example"});
     QSignalSpy dropped(&engines, &EngineSelection::queueHeadDropped);
     QList<int> queueAtEachDrop;
@@ -144,25 +171,34 @@ TEST_F(SubmissionRunCore, EveryOutcomeTakesOneEngineOffTheQueue)
 
     run.start();
 
-    EXPECT_EQ(queueAtEachDrop, (QList<int>{1, 0}));
+    EXPECT_EQ(queueAtEachDrop, (QList<int>{2, 1, 0}));
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), "Alpha");
-    ASSERT_EQ(succeeded.count(), 1);
+    ASSERT_EQ(succeeded.count(), 2);
     EXPECT_EQ(run.failed(), QStringList{"Alpha"});
-    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+    EXPECT_EQ(run.succeeded(), (QStringList{"Beta", "Gamma"}));
     // After the site the queue is whole again.
-    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta", "Gamma"}));
 }
 
 TEST_F(SubmissionRunCore, GaugesCountDoneAndLeftPerOutcome)
 {
     engines.setChosen({"Alpha", "Beta"});
     sites.setSites({"http://a.example"});
+    server.script(ScriptedReply::ok());
+    server.script(ScriptedReply::withStatus("404 Not Found"));
     QList<QList<int>> gauges;
     QObject::connect(&run, &SubmissionRun::gaugesChanged,
         [&](int done, int left, int maximum) { gauges.push_back({done, left, maximum}); });
+    QList<int> doneCounts, leftCounts;
+    QObject::connect(&run, &SubmissionRun::doneCountChanged, [&](int n) { doneCounts << n; });
+    QObject::connect(&run, &SubmissionRun::leftCountChanged, [&](int n) { leftCounts << n; });
     run.start();
     EXPECT_EQ(gauges, (QList<QList<int>>{{0, 2, 2}, {1, 1, 2}, {2, 0, 2}, {0, 0, 2}}));
+    // The counters follow each outcome, success or not; after the site the
+    // remaining count is emptied while the done count keeps its value.
+    EXPECT_EQ(doneCounts, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(leftCounts, (QList<int>{2, 1, 0, 0}));
 }
 
 TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
@@ -170,17 +206,21 @@ TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
     engines.setChosen({"Alpha", "Gone"});
     sites.setSites({"http://a.example"});
     QSignalSpy running(&run, &SubmissionRun::runningChanged);
+    QStringList engineLine;
+    QObject::connect(&run, &SubmissionRun::currentEngineChanged, [&](const QString& s) { engineLine << s; });
     run.start();
     EXPECT_EQ(host.told.last(), "Data file for Gone missing.");
+    EXPECT_FALSE(host.told.contains("Submission Complete."));
+    EXPECT_EQ(engineLine.last(), SubmissionRun::idleText());
     EXPECT_EQ(server.requestCount(), 1);
     ASSERT_EQ(running.count(), 2);
     EXPECT_FALSE(running.at(1).at(0).toBool());
-    EXPECT_TRUE(host.reports.empty());
+    EXPECT_TRUE(host.mails.empty());
 }
 
 TEST_F(SubmissionRunCore, AProfileThatCannotBeReadEndsTheRunWithItsError)
 {
-    SiteProfileStore(dir.base()).save("Shop", "http://shop.example", SiteRecord{});
+    SiteProfileStore(dir.workspace()).save("Shop", "http://shop.example", SiteRecord{});
     QDir(dir.path("sites")).remove("mvzprofiles.mvz");
     QDir(dir.path("sites")).mkdir("mvzprofiles.mvz");
     engines.setChosen({"Alpha"});
@@ -199,6 +239,7 @@ TEST_F(SubmissionRunCore, NothingStartsWithoutSitesOrWhileARunIsUnderWay)
     run.start();
     EXPECT_EQ(host.told, QStringList{"You don't have any websites listed in the Sites To Submit Box.  Select a saved "
                                      "site to submit and try again."});
+    EXPECT_EQ(server.requestCount(), 0);
 
     host.told.clear();
     sites.setSites({"http://a.example"});
@@ -214,9 +255,10 @@ TEST_F(SubmissionRunCore, NothingStartsWithoutSitesOrWhileARunIsUnderWay)
 
 TEST_F(SubmissionRunCore, CancelAbortsTheRequestAndTakesTheCancelledEnd)
 {
+    dir.writeLines("error.log", {"Morvex Error Log..."});
     server.script(ScriptedReply::neverAnswer());
     engines.setChosen({"Alpha", "Beta"});
-    sites.setSites({"http://a.example"});
+    sites.setSites({"http://a.example", "http://b.example"});
     QStringList statuses;
     QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { statuses << s; });
     QTimer::singleShot(200, &run, [this] { run.cancel(); });
@@ -224,6 +266,12 @@ TEST_F(SubmissionRunCore, CancelAbortsTheRequestAndTakesTheCancelledEnd)
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(statuses.last(), "Cancelled");
     EXPECT_EQ(host.told.last(), "Current submission run is being cancelled.  This may take a moment.");
+    EXPECT_FALSE(host.told.contains("Submission Complete."));
+    EXPECT_TRUE(run.failed().isEmpty());
+    EXPECT_EQ(dir.readLines("error.log"),
+        (QStringList{"Morvex Error Log...", QString("=-").repeated(29), "User Skipped Engine: Alpha"}));
+    // The queue keeps what was not done.
+    EXPECT_EQ(engines.queue(), (QStringList{"Alpha", "Beta"}));
     EXPECT_FALSE(run.isRunning());
 }
 

@@ -192,7 +192,7 @@ TEST_F(DataUpdateTest, EntriesLandDirectlyInTheDataFolderAndUnusableNamesAreSkip
     EXPECT_EQ(filesIn(base.base()), (QStringList{"data", "update.log"}));
     EXPECT_FALSE(QFile::exists(base.path("../escape.mvz")));
     const QStringList log = update.log();
-    for (const QString& line : {"Extracting engines/Yahoo.mvz as Yahoo.mvz", "Extracting ../escape.mvz as escape.mvz",
+    for (const QString line : {"Extracting engines/Yahoo.mvz as Yahoo.mvz", "Extracting ../escape.mvz as escape.mvz",
              "Skipped folder folder/", "Skipped sub/..: not a usable file name", "Skipped .: not a usable file name",
              "Skipped : not a usable file name", "Skipped nul name.mvz: not a usable file name", "Files extracted: 5"})
         EXPECT_TRUE(log.contains(line)) << line.toStdString();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/io/SaveDialogSetup.h"
+#include "core/io/FileDialogRequest.h"
 #include "core/ranking/RankingSummary.h"
 #include "core/reports/ReportText.h"
 
@@ -15,8 +15,8 @@ namespace RankingReport {
 
 // How the save dialog is set up for one kind of report, and what is shown
 // once the file has been written.
-const SaveDialogSetup& textDialog();
-const SaveDialogSetup& htmlDialog();
+const FileDialogRequest& textDialog();
+const FileDialogRequest& htmlDialog();
 // What the user is told once a report is saved.
 QString textSavedMessage();
 QString htmlSavedMessage();

@@ -1,4 +1,4 @@
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 
 #include "core/io/Clock.h"
 #include "core/io/TextFile.h"
@@ -23,17 +23,17 @@ static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
 
 } // namespace
 
-const SaveDialogSetup& textDialog()
+const FileDialogRequest& textDialog()
 {
-    static const SaveDialogSetup s{QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"),
-        QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt")};
+    static const FileDialogRequest s{QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"),
+        QStringLiteral("Save Morvex Report as TEXT"), QStringLiteral("ostvale.txt"), {}};
     return s;
 }
 
-const SaveDialogSetup& htmlDialog()
+const FileDialogRequest& htmlDialog()
 {
-    static const SaveDialogSetup s{QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
-        QStringLiteral("Save Ostvale Report as HTML"), QStringLiteral("ostvale.htm")};
+    static const FileDialogRequest s{QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
+        QStringLiteral("Save Ostvale Report as HTML"), QStringLiteral("ostvale.htm"), {}};
     return s;
 }
 

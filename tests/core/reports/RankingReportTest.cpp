@@ -1,6 +1,6 @@
 #include "core/io/Clock.h"
 #include "core/io/MorvexError.h"
-#include "core/ranking/RankingReport.h"
+#include "core/reports/RankingReport.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -45,7 +45,7 @@ RankingSummary nothingTicked()
 // begin with the UTF-8 byte-order mark, so that a browser reads them as UTF-8.
 QByteArray expected(const QString& name)
 {
-    QFile f(QStringLiteral(MORVEX_SOURCE_DIR "/tests/core/ranking/expected/") + name);
+    QFile f(QStringLiteral(MORVEX_SOURCE_DIR "/tests/core/reports/expected/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     QByteArray bytes = f.readAll();
     bytes.replace("{DATE}", Clock::shortDate(When).toUtf8());
