@@ -44,7 +44,8 @@ protected:
             EXPECT_TRUE(QTest::qWaitForWindowActive(d));
             const int before = traceWindows();
             QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
-            QTest::qWaitFor([&] { return traceWindows() > before; }, 1000);
+            // Whether one opened is for the caller to check: a key that opens none waits it out.
+            static_cast<void>(QTest::qWaitFor([&] { return traceWindows() > before; }, 1000));
             d->reject();
             return d->result();
         });
@@ -155,7 +156,7 @@ TEST_F(WindowDetails, EscapeClosesTheModelessWindows)
     const Workspace& ws = window->workspace();
     ErrorLogWindow log(window.get());
     ResponseTraceWindow trace(window.get());
-    ImportWindow import(ws, site(), sites(), engines(), run(), window.get());
+    ImportWindow import(ws, window->profiles(), site(), sites(), engines(), run(), window.get());
     for (QWidget* w : {static_cast<QWidget*>(&log), static_cast<QWidget*>(&trace), static_cast<QWidget*>(&import)}) {
         SCOPED_TRACE(w->windowTitle().toStdString());
         w->show();
@@ -178,7 +179,7 @@ TEST_F(WindowDetails, FocusedEmptyListsShowTheFocus)
 {
     const Workspace& ws = window->workspace();
     ErrorLogWindow log(window.get());
-    ImportWindow import(ws, site(), sites(), engines(), run(), window.get());
+    ImportWindow import(ws, window->profiles(), site(), sites(), engines(), run(), window.get());
     auto* tabs = ui<QTabWidget>("tabs");
     int lists = 0;
     for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&log), static_cast<QWidget*>(&import)}) {

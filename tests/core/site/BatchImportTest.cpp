@@ -181,7 +181,8 @@ TEST(BatchImport, SpecialAndOversizedFilesAreRefusedWithoutWaiting)
     large += QByteArray(BatchImport::MaxFileBytes - large.size(), ' ');
     dir.writeBytes("batch/large.txt", large);
     dir.writeBytes("batch/too large.txt", large + "\n");
-    const BatchImport import(dir.base());
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
 
     struct Case {
         const char* file;

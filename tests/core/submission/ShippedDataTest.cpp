@@ -75,12 +75,12 @@ TEST(ShippedData, EveryDefinitionFileWritesItsFormValuesReadyToSend)
     dir.copyShippedData();
     const QStringList notEngines{"categories.mvz", "mvversion.mvz", "sites.mvz"};
     int files = 0;
-    for (const QString& name : EngineDefinitionFile::dataFileNames(dir.base())) {
+    for (const QString& name : EngineDefinitionFile::dataFileNames(dir.workspace())) {
         if (!name.endsWith(".mvz") || notEngines.contains(name))
             continue;
         ++files;
         SCOPED_TRACE(name.toStdString());
-        const EngineDefinitionFile file(EngineDefinitionFile::dataFolder(dir.base()) + name);
+        const EngineDefinitionFile file(EngineDefinitionFile::dataFolder(dir.workspace()) + name);
         for (int n = 0; n < CategoryTable::Count; ++n)
             EXPECT_FALSE(file.categoryValue(n).contains(unsafe)) << "category " << n << ": "
                                                                 << file.categoryValue(n).toStdString();
@@ -92,7 +92,7 @@ TEST(ShippedData, EveryDefinitionFileWritesItsFormValuesReadyToSend)
     EXPECT_EQ(files, 23);
 
     // The file that held raw ones sends its arts categories whole.
-    const EngineDefinitionFile scrub(EngineDefinitionFile::locate(dir.base(), "Scrub The Web"));
+    const EngineDefinitionFile scrub(EngineDefinitionFile::locate(dir.workspace(), "Scrub The Web"));
     EXPECT_EQ(scrub.categoryValue(1), "Arts %26 Entertainment: Books");
 }
 

@@ -208,10 +208,11 @@ TEST_F(SubmissionRunCore, AMissingDefinitionFileEndsTheRunEarlyWithItsMessage)
     QSignalSpy running(&run, &SubmissionRun::runningChanged);
     QStringList engineLine;
     QObject::connect(&run, &SubmissionRun::currentEngineChanged, [&](const QString& s) { engineLine << s; });
+    QObject::connect(&run, &SubmissionRun::linesIdle, [&] { engineLine << QStringLiteral("(idle)"); });
     run.start();
     EXPECT_EQ(host.told.last(), "Data file for Gone missing.");
     EXPECT_FALSE(host.told.contains("Submission Complete."));
-    EXPECT_EQ(engineLine.last(), SubmissionRun::idleText());
+    EXPECT_EQ(engineLine.last(), "(idle)");
     EXPECT_EQ(server.requestCount(), 1);
     ASSERT_EQ(running.count(), 2);
     EXPECT_FALSE(running.at(1).at(0).toBool());
