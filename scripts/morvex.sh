@@ -90,7 +90,7 @@ configure() { # cmake options...
 # be there.
 build_program() {
   [ -x "$build/morvex" ] || echo "Building Morvex; the first build takes a few minutes..."
-  configure -DMORVEX_TESTS=OFF
+  configure -DMORVEX_TESTS=OFF -DMORVEX_WERROR=OFF
   local output
   if ! output="$(cmake --build "$build" -j "$(nproc)" --target morvex 2>&1)"; then
     printf '%s\n' "$output" >&2
@@ -99,8 +99,10 @@ build_program() {
   fi
 }
 
+# Warnings are errors here, so none lands; the program's own build above
+# keeps them warnings, so another compiler's new ones never stop a user.
 build_all() {
-  configure -DMORVEX_TESTS=ON
+  configure -DMORVEX_TESTS=ON -DMORVEX_WERROR=ON
   cmake --build "$build" -j "$(nproc)"
 }
 

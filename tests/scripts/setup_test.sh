@@ -118,6 +118,7 @@ check "the error log holds just its heading and a CR LF" \
 check "with everything there nothing is installed" bash -c "! grep -q apt-get '$calls'"
 check "only the program is built" grep -q -- "--build $build .*--target morvex" "$calls"
 check "the program is built without the tests" grep -q -- "-DMORVEX_TESTS=OFF" "$calls"
+check "the program's build keeps warnings warnings" grep -q -- "-DMORVEX_WERROR=OFF" "$calls"
 check "the build is quiet" bash -c "! grep -q 'Building CXX object' '$scratch/first.out'"
 check "without a display one line says so and how to stop" \
   test "$(grep -c 'No display found: Morvex is running on a virtual display.*Ctrl+C' "$scratch/first.out")" -eq 1
@@ -172,6 +173,7 @@ for case in "${installs[@]}"; do
       test "$(grep -n -e 'with sudo' -e '(sudo was called)' "$scratch/install.out" | head -n 1 | grep -c 'with sudo')" -eq 1
   fi
   [ "$command" = test ] && check "test lacking [$missing] runs the tests" grep -q "^ctest" "$calls"
+  [ "$command" = test ] && check "test builds with warnings as errors" grep -q -- "-DMORVEX_WERROR=ON" "$calls"
 done
 
 # A system without apt (nor dpkg, nor sudo) that lacks something: one line
