@@ -1,11 +1,18 @@
 #include "core/catalogue/EngineDefinitionCache.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sys/stat.h>
 
-EngineDefinitionCache::EngineDefinitionCache(QString baseDir)
-    : m_baseDir(std::move(baseDir))
+EngineDefinitionCache::EngineDefinitionCache(QString baseDir, qsizetype capacity)
+    : m_baseDir(std::move(baseDir)), m_capacity(std::max<qsizetype>(capacity, 1))
 {
+}
+
+bool EngineDefinitionCache::keeps(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const
+{
+    const auto it = m_files.constFind(path);
+    return it != m_files.cend() && it->file == file;
 }
 
 std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stampOf(const QString& path, bool wantFolder)
@@ -67,10 +74,27 @@ std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QS
         m_files.remove(path);
         return std::make_shared<const EngineDefinitionFile>(path);
     }
-    const auto it = m_files.constFind(path);
-    if (it != m_files.cend() && it->stamp == *stamp)
+    ++m_uses;
+    const auto it = m_files.find(path);
+    if (it != m_files.end()) {
+        it->lastUse = m_uses;
+        if (it->stamp == *stamp)
+            return it->file;
+        // Read before the old one is let go: a file that cannot be read
+        // leaves the cache as it was.
+        it->file = std::make_shared<const EngineDefinitionFile>(path);
+        it->stamp = *stamp;
         return it->file;
+    }
     auto file = std::make_shared<const EngineDefinitionFile>(path);
-    m_files.insert(path, Entry{*stamp, file});
+    if (m_files.size() >= m_capacity) {
+        // A look over the kept files, once per file read beyond them.
+        auto oldest = m_files.begin();
+        for (auto e = m_files.begin(); e != m_files.end(); ++e)
+            if (e->lastUse < oldest->lastUse)
+                oldest = e;
+        m_files.erase(oldest);
+    }
+    m_files.insert(path, Entry{*stamp, file, m_uses});
     return file;
 }

@@ -13,9 +13,16 @@
 // modification time on disk differs from when it was read. Every look-up
 // still asks the disk, so a removed file is missing at once and a replaced
 // one is read anew. Kept by one owner for a run; not for several threads.
+//
+// At most a fixed number of files is kept (each holds the whole category
+// table), those used least recently giving way, so that memory does not grow
+// with the number of engines a long session has run.
 class EngineDefinitionCache {
 public:
-    explicit EngineDefinitionCache(QString baseDir);
+    // Enough for every engine of a usual run, across its sites.
+    static constexpr qsizetype DefaultCapacity = 500;
+
+    explicit EngineDefinitionCache(QString baseDir, qsizetype capacity = DefaultCapacity);
 
     // The file an engine reads, as EngineDefinitionFile::locate() finds it;
     // the listing of the data folder that the case-blind search needs is
@@ -27,6 +34,12 @@ public:
     // there stand, so the disk is asked once per engine. Throws MorvexError
     // when the file exists but cannot be read.
     std::shared_ptr<const EngineDefinitionFile> read(const QString& path);
+
+    // The most files kept at once, and how many are kept now.
+    qsizetype capacity() const { return m_capacity; }
+    qsizetype keptCount() const { return m_files.size(); }
+    // Whether this very file is the one kept for its path.
+    bool keeps(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const;
 
 private:
     // What tells a changed file or folder: size and modification time.
@@ -42,6 +55,7 @@ private:
     struct Entry {
         Stamp stamp;
         std::shared_ptr<const EngineDefinitionFile> file;
+        quint64 lastUse = 0; // m_uses when it was last given
     };
 
     void listDataFolder();
@@ -54,7 +68,9 @@ private:
     std::optional<Located> m_located;
 
     QString m_baseDir;
+    qsizetype m_capacity;
     QHash<QString, Entry> m_files; // by path
+    quint64 m_uses = 0;            // files given so far
     QStringList m_folderNames;
     std::optional<Stamp> m_folderStamp; // the data folder's when listed
     bool m_listed = false;

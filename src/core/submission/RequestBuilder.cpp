@@ -87,6 +87,10 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path,
     layout.action = file->action();
     layout.method = file->method();
     layout.pageUrl = file->pageUrl();
+    // A layout holds its file: once twice as many are kept as the cache
+    // keeps files, those of files the cache let go go too.
+    if (m_layouts.size() >= 2 * m_files.capacity())
+        m_layouts.removeIf([this](const auto& kept) { return !m_files.keeps(kept.key(), kept.value().file); });
     return *m_layouts.insert(path, std::move(layout));
 }
 
