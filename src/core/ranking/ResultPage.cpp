@@ -98,7 +98,7 @@ void ResultPage::scanBody(QByteArrayView bytes, bool last)
     }
 
     if (!m_cp1252Scan)
-        m_scan.feed(QString::fromLatin1(bytes));
+        m_scan.feedLatin1(bytes);
     else if (m_cp1252.isValid())
         m_cp1252Scan->feed(QString(m_cp1252.decode(bytes)));
     else
