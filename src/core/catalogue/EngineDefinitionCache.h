@@ -20,7 +20,7 @@
 class EngineDefinitionCache {
 public:
     // Enough for every engine of a usual run, across its sites.
-    static constexpr qsizetype DefaultCapacity = 500;
+    static constexpr qsizetype DefaultCapacity = 256;
 
     explicit EngineDefinitionCache(QString baseDir, qsizetype capacity = DefaultCapacity);
 
