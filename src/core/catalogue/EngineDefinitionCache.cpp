@@ -60,13 +60,16 @@ QString EngineDefinitionCache::locate(const QString& engine)
     return name.isEmpty() ? QString() : folder + name;
 }
 
+std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stamp(const QString& path) const
+{
+    if (m_located && m_located->path == path)
+        return m_located->stamp;
+    return stampOf(path);
+}
+
 std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QString& path)
 {
-    std::optional<Stamp> stamp;
-    if (m_located && m_located->path == path)
-        stamp = m_located->stamp;
-    else
-        stamp = stampOf(path);
+    const std::optional<Stamp> stamp = this->stamp(path);
     m_located.reset();
     if (!stamp) {
         // Gone since it was found: read as the file class reads a missing

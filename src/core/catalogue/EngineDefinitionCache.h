@@ -19,6 +19,13 @@
 // with the number of engines a long session has run.
 class EngineDefinitionCache {
 public:
+    // What tells a changed file or folder: size and modification time.
+    struct Stamp {
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+
     // Enough for every engine of a usual run, across its sites.
     static constexpr qsizetype DefaultCapacity = 256;
 
@@ -34,6 +41,9 @@ public:
     // there stand, so the disk is asked once per engine. Throws MorvexError
     // when the file exists but cannot be read.
     std::shared_ptr<const EngineDefinitionFile> read(const QString& path);
+    // The stamp that read() will go by for the path, or nothing when no file
+    // is there: what is made of a file stands while its stamp does.
+    std::optional<Stamp> stamp(const QString& path) const;
 
     // The most files kept at once, and how many are kept now.
     qsizetype capacity() const { return m_capacity; }
@@ -42,12 +52,6 @@ public:
     bool keeps(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const;
 
 private:
-    // What tells a changed file or folder: size and modification time.
-    struct Stamp {
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
     // The stamp of a regular file (wantFolder false) or of a folder (true);
     // nothing when there is no such thing at the path.
     static std::optional<Stamp> stampOf(const QString& path, bool wantFolder = false);
