@@ -5,10 +5,14 @@
 //
 // The ranking check decodes each page it receives before it scans it: decode
 // + scan of the page's bytes is also timed, each round, beside memmem on the
-// raw bytes, with the per-round ratio.
+// raw bytes, with the per-round ratio, two ways: the whole page decoded as a
+// text file and then scanned, and the page given in 16 KB pieces, as libcurl
+// hands an answer over, to the ResultPage that the ranking check reads
+// answers with (it checks the bytes are UTF-8 and scans them as it goes).
 // Usage: bench_find_position [rounds]
 #include "core/io/TextFile.h"
 #include "core/ranking/FindPosition.h"
+#include "core/ranking/ResultPage.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -24,6 +28,7 @@ namespace {
 constexpr int Links = 100000;
 constexpr int LinkBytes = 100; // 100,000 links of 100 bytes: 10 MB
 const char* const Site = "www.target-site.test";
+constexpr qsizetype PieceBytes = 16 * 1024; // libcurl's largest write
 
 // One result line as an InfoSeek page writes it: the score, the marker "%</b>",
 // the address up to a blank, then the title and padding to LinkBytes.
@@ -63,9 +68,10 @@ int main(int argc, char** argv)
     const size_t pageBytes = size_t(page.size()) * sizeof(char16_t);
     const size_t siteBytes = size_t(site.size()) * sizeof(char16_t);
 
-    std::vector<double> scanMs, sameMs, eightBitMs, decodeScanMs, decodeScanRatio;
+    std::vector<double> scanMs, sameMs, eightBitMs, decodeScanMs, decodeScanRatio, piecesMs, piecesRatio;
     int position = 0;
     int decodedPosition = 0;
+    int piecesPosition = 0;
     const void* sameFound = nullptr;
     const void* eightBitFound = nullptr;
     for (int r = 0; r < rounds; ++r) {
@@ -86,8 +92,17 @@ int main(int argc, char** argv)
         decodedPosition = findPosition(TextFile::decode(bytes), u"%</b>", u" ", site);
         decodeScanMs.push_back(t.nsecsElapsed() / 1e6);
         decodeScanRatio.push_back(decodeScanMs.back() / eightBitMs.back());
+
+        t.restart();
+        ResultPage result(QStringLiteral("%</b>"), QStringLiteral(" "), site);
+        for (qsizetype at = 0; at < bytes.size(); at += PieceBytes)
+            result.addBody(QByteArrayView(bytes).sliced(at, std::min(PieceBytes, bytes.size() - at)));
+        result.finish();
+        piecesPosition = result.position();
+        piecesMs.push_back(t.nsecsElapsed() / 1e6);
+        piecesRatio.push_back(piecesMs.back() / eightBitMs.back());
     }
-    if (position != Links || decodedPosition != Links || !sameFound || !eightBitFound) {
+    if (position != Links || decodedPosition != Links || piecesPosition != Links || !sameFound || !eightBitFound) {
         std::printf("wrong result: position %d\n", position);
         return 1;
     }
@@ -103,6 +118,7 @@ int main(int argc, char** argv)
         median(eightBitMs));
     std::printf("%-44s %10.2f %10.2f\n", "decode + findPosition of the page's bytes", least(decodeScanMs),
         median(decodeScanMs));
+    std::printf("%-44s %10.2f %10.2f\n", "ResultPage, the bytes in 16 KB pieces", least(piecesMs), median(piecesMs));
     std::printf("findPosition runs at %.2f (min) / %.2f (median) of memmem's speed on the same page, %.2f / %.2f\n"
                 "against the 8-bit page; goal: at least 0.33\n",
         least(sameMs) / least(scanMs), median(sameMs) / median(scanMs), least(eightBitMs) / least(scanMs),
@@ -110,7 +126,13 @@ int main(int argc, char** argv)
     std::printf("decode + scan / memmem on the raw bytes, per round:");
     for (double r : decodeScanRatio)
         std::printf(" %.2f", r);
-    std::printf("\ndecode + scan / memmem on the raw bytes: min %.2f median %.2f (goal: within 4)\n",
-        least(decodeScanRatio), median(decodeScanRatio));
+    std::printf("\ndecode + scan / memmem on the raw bytes: min %.2f median %.2f\n", least(decodeScanRatio),
+        median(decodeScanRatio));
+    std::printf("ResultPage in pieces / memmem on the raw bytes, per round:");
+    for (double r : piecesRatio)
+        std::printf(" %.2f", r);
+    std::printf("\nResultPage in pieces (the ranking check's decode + scan) / memmem on the raw bytes: min %.2f "
+                "median %.2f (goal: within 4)\n",
+        least(piecesRatio), median(piecesRatio));
     return 0;
 }

@@ -1,11 +1,19 @@
 #include "core/catalogue/EngineDefinitionCache.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sys/stat.h>
 
-EngineDefinitionCache::EngineDefinitionCache(const Workspace& workspace)
+EngineDefinitionCache::EngineDefinitionCache(const Workspace& workspace, qsizetype capacity)
     : m_workspace(workspace)
+    , m_capacity(std::max<qsizetype>(capacity, 1))
 {
+}
+
+bool EngineDefinitionCache::keeps(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const
+{
+    const auto it = m_files.constFind(path);
+    return it != m_files.cend() && it->file == file;
 }
 
 std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stampOf(const QString& path, bool wantFolder)
@@ -53,13 +61,16 @@ QString EngineDefinitionCache::locate(const QString& engine)
     return name.isEmpty() ? QString() : folder + name;
 }
 
+std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stamp(const QString& path) const
+{
+    if (m_located && m_located->path == path)
+        return m_located->stamp;
+    return stampOf(path);
+}
+
 std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QString& path)
 {
-    std::optional<Stamp> stamp;
-    if (m_located && m_located->path == path)
-        stamp = m_located->stamp;
-    else
-        stamp = stampOf(path);
+    const std::optional<Stamp> stamp = this->stamp(path);
     m_located.reset();
     if (!stamp) {
         // Gone since it was found: read as the file class reads a missing
@@ -67,10 +78,27 @@ std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QS
         m_files.remove(path);
         return std::make_shared<const EngineDefinitionFile>(path);
     }
-    const auto it = m_files.constFind(path);
-    if (it != m_files.cend() && it->stamp == *stamp)
+    ++m_uses;
+    const auto it = m_files.find(path);
+    if (it != m_files.end()) {
+        it->lastUse = m_uses;
+        if (it->stamp == *stamp)
+            return it->file;
+        // Read before the old one is let go: a file that cannot be read
+        // leaves the cache as it was.
+        it->file = std::make_shared<const EngineDefinitionFile>(path);
+        it->stamp = *stamp;
         return it->file;
+    }
     auto file = std::make_shared<const EngineDefinitionFile>(path);
-    m_files.insert(path, Entry{*stamp, file});
+    if (m_files.size() >= m_capacity) {
+        // A look over the kept files, once per file read beyond them.
+        auto oldest = m_files.begin();
+        for (auto e = m_files.begin(); e != m_files.end(); ++e)
+            if (e->lastUse < oldest->lastUse)
+                oldest = e;
+        m_files.erase(oldest);
+    }
+    m_files.insert(path, Entry{*stamp, file, m_uses});
     return file;
 }

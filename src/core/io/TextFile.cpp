@@ -18,6 +18,10 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char Utf8Mark[] = "\xEF\xBB\xBF";
@@ -113,7 +117,17 @@ bool isUtf8(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        // Plain ASCII eight bytes at a time: the common case.
+#if defined(__SSE2__)
+        // Plain ASCII, the common case, 32 bytes at a time.
+        while (i + 32 <= n) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0)
+                break;
+            i += 32;
+        }
+#endif
+        // Plain ASCII eight bytes at a time.
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,7 +49,10 @@ int commonness(char16_t c) noexcept
 }
 
 // One needle, found exactly as written or (Folded) with the text's letters A
-// to Z lowered as they are read. A letter of a folded needle is compared with
+// to Z lowered as they are read, in text of UTF-16 units or of Latin-1 bytes
+// (Char). A needle searched for in bytes holds no character beyond Latin-1.
+// A byte beyond ASCII keeps its high bit when folded, so it never passes for
+// a letter. A letter of a folded needle is compared with
 // the text's 0x20 bit set, which takes its capital along.
 //
 // The fast way tests sixteen starts at once for the needle's least common
@@ -56,17 +61,22 @@ int commonness(char16_t c) noexcept
 // those comparisons grow out of proportion to the text passed, the rest is
 // searched with Knuth-Morris-Pratt, which reads each character a bounded
 // number of times: a search never costs more than linear time.
-template <bool Folded>
+template <typename Char, bool Folded>
 class NeedleSearch {
+    static_assert(sizeof(Char) == 1 || sizeof(Char) == 2);
+    // Characters in one 16-byte register, and starts tested a step.
+    static constexpr qsizetype Lanes = 16 / qsizetype(sizeof(Char));
+    static constexpr qsizetype Step = 2 * Lanes;
+
 public:
     explicit NeedleSearch(QStringView needle)
         : m_needle(needle.size()), m_border(needle.size())
     {
         const qsizetype n = needle.size();
         for (qsizetype i = 0; i < n; ++i)
-            m_needle[i] = Folded ? lowered(needle[i].unicode()) : needle[i].unicode();
-        // The needle in whole blocks of eight, with its fold bits.
-        m_blocks.resize((n + 7) / 8 * 8);
+            m_needle[i] = Char(Folded ? lowered(needle[i].unicode()) : needle[i].unicode());
+        // The needle in whole registers, with its fold bits.
+        m_blocks.resize((n + Lanes - 1) / Lanes * Lanes);
         m_folds.resize(m_blocks.size());
         for (qsizetype i = 0; i < m_blocks.size(); ++i) {
             m_blocks[i] = i < n ? m_needle[i] : 0;
@@ -100,10 +110,10 @@ public:
             m_border[i] = k;
         }
 #if defined(__SSE2__)
-        m_wantFirst = _mm_set1_epi16(short(n > 0 ? m_needle[m_first] : 0));
-        m_wantSecond = _mm_set1_epi16(short(n > 0 ? m_needle[m_second] : 0));
-        m_foldFirst = _mm_set1_epi16(short(n > 0 ? fold(m_first) : 0));
-        m_foldSecond = _mm_set1_epi16(short(n > 0 ? fold(m_second) : 0));
+        m_wantFirst = splat(n > 0 ? m_needle[m_first] : 0);
+        m_wantSecond = splat(n > 0 ? m_needle[m_second] : 0);
+        m_foldFirst = splat(n > 0 ? fold(m_first) : 0);
+        m_foldSecond = splat(n > 0 ? fold(m_second) : 0);
 #endif
     }
 
@@ -111,7 +121,7 @@ public:
 
     // Start of the first occurrence lying wholly in [from, to), or -1; the
     // text may be read up to end. An empty needle occurs nowhere.
-    [[gnu::always_inline]] qsizetype find(const char16_t* text, qsizetype from, qsizetype to, qsizetype end) const noexcept
+    [[gnu::always_inline]] qsizetype find(const Char* text, qsizetype from, qsizetype to, qsizetype end) const noexcept
     {
         const qsizetype n = m_needle.size();
         const qsizetype lastStart = to - n;
@@ -134,48 +144,74 @@ public:
     }
 
 private:
-    char16_t fold(qsizetype i) const noexcept { return m_folds[i]; }
+    Char fold(qsizetype i) const noexcept { return m_folds[i]; }
 
-    bool probesHold(const char16_t* text, qsizetype start) const noexcept
+#if defined(__SSE2__)
+    static __m128i splat(Char c) noexcept
     {
-        return char16_t(text[start + m_first] | fold(m_first)) == m_needle[m_first]
-            && char16_t(text[start + m_second] | fold(m_second)) == m_needle[m_second];
+        if constexpr (sizeof(Char) == 1)
+            return _mm_set1_epi8(char(c));
+        else
+            return _mm_set1_epi16(short(c));
+    }
+    // One byte of the mask per equal byte, two per equal UTF-16 unit.
+    static __m128i equal(__m128i a, __m128i b) noexcept
+    {
+        if constexpr (sizeof(Char) == 1)
+            return _mm_cmpeq_epi8(a, b);
+        else
+            return _mm_cmpeq_epi16(a, b);
+    }
+    // One bit per start of two registers' worth of lanes.
+    static unsigned startBits(__m128i low, __m128i high) noexcept
+    {
+        if constexpr (sizeof(Char) == 1)
+            return unsigned(_mm_movemask_epi8(low)) | (unsigned(_mm_movemask_epi8(high)) << 16);
+        else
+            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+    }
+#endif
+
+    bool probesHold(const Char* text, qsizetype start) const noexcept
+    {
+        return Char(text[start + m_first] | fold(m_first)) == m_needle[m_first]
+            && Char(text[start + m_second] | fold(m_second)) == m_needle[m_second];
     }
 
     // The first start in [from, lastStart] where both probe characters
     // stand, or lastStart + 1.
-    [[gnu::always_inline]] qsizetype nextProbeHit(const char16_t* text, qsizetype from, qsizetype lastStart,
+    [[gnu::always_inline]] qsizetype nextProbeHit(const Char* text, qsizetype from, qsizetype lastStart,
         qsizetype end) const noexcept
     {
         qsizetype s = from;
 #if defined(__SSE2__)
-        const auto eightAt = [&](qsizetype at) {
+        const auto bothAt = [&](qsizetype at) {
             __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m_first));
             __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m_second));
             if (Folded) {
                 first = _mm_or_si128(first, m_foldFirst);
                 second = _mm_or_si128(second, m_foldSecond);
             }
-            return _mm_and_si128(_mm_cmpeq_epi16(first, m_wantFirst), _mm_cmpeq_epi16(second, m_wantSecond));
+            return _mm_and_si128(equal(first, m_wantFirst), equal(second, m_wantSecond));
         };
         const auto firstAt = [&](qsizetype at) {
             __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m_first));
             if (Folded)
                 first = _mm_or_si128(first, m_foldFirst);
-            return _mm_cmpeq_epi16(first, m_wantFirst);
+            return equal(first, m_wantFirst);
         };
-        // Sixteen starts a step, one bit each. A rare character alone
-        // leaves few places to compare; a common one is paired.
-        const qsizetype stop = std::min(lastStart + 1, end - m_reach - 15);
+        // Two registers of starts a step, one bit each. A rare character
+        // alone leaves few places to compare; a common one is paired.
+        const qsizetype stop = std::min(lastStart + 1, end - m_reach - (Step - 1));
         if (m_paired) {
-            for (; s < stop; s += 16) {
-                const unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(eightAt(s), eightAt(s + 8))));
+            for (; s < stop; s += Step) {
+                const unsigned hits = startBits(bothAt(s), bothAt(s + Lanes));
                 if (hits)
                     return std::min(s + qsizetype(__builtin_ctz(hits)), lastStart + 1);
             }
         } else {
-            for (; s < stop; s += 16) {
-                const unsigned hits = unsigned(_mm_movemask_epi8(_mm_packs_epi16(firstAt(s), firstAt(s + 8))));
+            for (; s < stop; s += Step) {
+                const unsigned hits = startBits(firstAt(s), firstAt(s + Lanes));
                 if (hits)
                     return std::min(s + qsizetype(__builtin_ctz(hits)), lastStart + 1);
             }
@@ -189,39 +225,39 @@ private:
 
     // Whether the needle stands at start; what the comparison read is taken
     // off the allowance.
-    [[gnu::always_inline]] bool matchesAt(const char16_t* text, qsizetype start, qsizetype end,
+    [[gnu::always_inline]] bool matchesAt(const Char* text, qsizetype start, qsizetype end,
         qsizetype& allowance) const noexcept
     {
         const qsizetype n = m_needle.size();
 #if defined(__SSE2__)
         if (start + m_blocks.size() <= end) {
-            for (qsizetype k = 0; k < n; k += 8) {
-                allowance -= 8;
+            for (qsizetype k = 0; k < n; k += Lanes) {
+                allowance -= Lanes;
                 __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + k));
                 if (Folded)
                     chunk = _mm_or_si128(chunk, _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_folds.data() + k)));
                 const __m128i want = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_blocks.data() + k));
-                const unsigned equal = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, want)));
-                const unsigned needed = n - k >= 8 ? 0xFFFFu : (1u << (2 * (n - k))) - 1;
-                if ((equal & needed) != needed)
+                const unsigned same = unsigned(_mm_movemask_epi8(equal(chunk, want)));
+                const unsigned needed = n - k >= Lanes ? 0xFFFFu : (1u << (sizeof(Char) * (n - k))) - 1;
+                if ((same & needed) != needed)
                     return false;
             }
             return true;
         }
 #endif
         qsizetype k = 0;
-        while (k < n && char16_t(text[start + k] | fold(k)) == m_needle[k])
+        while (k < n && Char(text[start + k] | fold(k)) == m_needle[k])
             ++k;
         allowance -= k + 1;
         return k == n;
     }
 
-    qsizetype findLinear(const char16_t* text, qsizetype from, qsizetype to) const noexcept
+    qsizetype findLinear(const Char* text, qsizetype from, qsizetype to) const noexcept
     {
         const qsizetype n = m_needle.size();
         qsizetype matched = 0;
         for (qsizetype i = from; i < to; ++i) {
-            const char16_t c = Folded ? lowered(text[i]) : text[i];
+            const Char c = Folded ? Char(lowered(text[i])) : text[i];
             while (matched > 0 && c != m_needle[matched])
                 matched = m_border[matched - 1];
             if (c == m_needle[matched] && ++matched == n)
@@ -230,9 +266,9 @@ private:
         return -1;
     }
 
-    QVarLengthArray<char16_t, 64> m_needle;
-    QVarLengthArray<char16_t, 64> m_blocks;
-    QVarLengthArray<char16_t, 64> m_folds;
+    QVarLengthArray<Char, 64> m_needle;
+    QVarLengthArray<Char, 64> m_blocks;
+    QVarLengthArray<Char, 64> m_folds;
     QVarLengthArray<qsizetype, 64> m_border;
     qsizetype m_first = 0;
     qsizetype m_second = 0;
@@ -246,6 +282,24 @@ private:
 #endif
 };
 
+// The needles of one search, in text of one kind of character.
+template <typename Char>
+struct NeedleSet {
+    NeedleSet(QStringView marker, QStringView delimiter, QStringView site)
+        : markers(marker), delimiters(delimiter), sites(site)
+    {
+    }
+    NeedleSearch<Char, false> markers;
+    NeedleSearch<Char, false> addressStarts{u"http:"};
+    NeedleSearch<Char, false> delimiters;
+    NeedleSearch<Char, true> sites;
+};
+
+bool isLatin1(QStringView text) noexcept
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 } // namespace
 
 int findPosition(QStringView page, QStringView marker, QStringView delimiter, QStringView site) noexcept
@@ -254,30 +308,27 @@ int findPosition(QStringView page, QStringView marker, QStringView delimiter, QS
     if (marker.isEmpty() || site.isEmpty())
         return 0;
     try {
-        const NeedleSearch<false> markers(marker);
-        const NeedleSearch<false> addressStarts(u"http:");
-        const NeedleSearch<false> delimiters(delimiter);
-        const NeedleSearch<true> sites(site);
+        const NeedleSet<char16_t> n(marker, delimiter, site);
         const char16_t* text = page.utf16();
         const qsizetype length = page.size();
 
         int count = 0;
-        qsizetype at = markers.find(text, 0, length, length);
+        qsizetype at = n.markers.find(text, 0, length, length);
         while (at >= 0) {
-            const qsizetype start = addressStarts.find(text, at + markers.size(), length, length);
+            const qsizetype start = n.addressStarts.find(text, at + n.markers.size(), length, length);
             if (start < 0)
                 break;
-            qsizetype end = delimiters.find(text, start, length, length);
+            qsizetype end = n.delimiters.find(text, start, length, length);
             if (end < 0)
                 end = length;
             ++count;
-            if (sites.find(text, start, end, length) >= 0)
+            if (n.sites.find(text, start, end, length) >= 0)
                 return count;
             // The delimiter that closed the candidate is where the next
             // marker is looked for.
             if (end >= length)
                 break;
-            at = markers.find(text, end, length, length);
+            at = n.markers.find(text, end, length, length);
         }
     } catch (...) {
         // Only allocation can fail here; a page that cannot be scanned
@@ -288,13 +339,17 @@ int findPosition(QStringView page, QStringView marker, QStringView delimiter, QS
 
 struct PositionScan::Needles {
     Needles(const QString& marker, const QString& delimiter, const QString& site)
-        : markers(marker), delimiters(delimiter), sites(site)
+        : wide(marker, delimiter, site)
     {
+        if (isLatin1(marker) && isLatin1(delimiter) && isLatin1(site))
+            bytes.emplace(marker, delimiter, site);
     }
-    NeedleSearch<false> markers;
-    NeedleSearch<false> addressStarts{u"http:"};
-    NeedleSearch<false> delimiters;
-    NeedleSearch<true> sites;
+    NeedleSet<char16_t> wide;
+    // The same needles for Latin-1 bytes, when every character is one.
+    std::optional<NeedleSet<unsigned char>> bytes;
+
+    const NeedleSet<char16_t>& of(const char16_t*) const { return wide; }
+    const NeedleSet<unsigned char>& of(const unsigned char*) const { return *bytes; }
 };
 
 PositionScan::PositionScan(const QString& marker, const QString& delimiter, const QString& site)
@@ -309,17 +364,84 @@ PositionScan::~PositionScan() = default;
 PositionScan::PositionScan(PositionScan&&) noexcept = default;
 PositionScan& PositionScan::operator=(PositionScan&&) noexcept = default;
 
-// The steps of findPosition, taken as far as the text at hand decides them.
-// A needle not found in what is kept may still begin in its last
-// (length - 1) characters; only those stay for the next piece.
 void PositionScan::feed(QStringView piece)
 {
     if (m_phase == Phase::Settled || piece.isEmpty())
         return;
+    if (!m_keptBytes.isEmpty())
+        m_kept = QString::fromLatin1(std::exchange(m_keptBytes, {}));
     m_kept.append(piece);
-    const char16_t* text = QStringView(m_kept).utf16();
-    const qsizetype length = m_kept.size();
-    const Needles& n = *m_needles;
+    const qsizetype keepFrom = scan(QStringView(m_kept).utf16(), m_kept.size());
+    if (m_phase == Phase::Settled)
+        m_kept = QString();
+    else
+        m_kept.remove(0, keepFrom);
+}
+
+namespace {
+
+const unsigned char* bytesOf(QByteArrayView bytes)
+{
+    return reinterpret_cast<const unsigned char*>(bytes.data());
+}
+
+// How much of a piece of bytes is joined to what is kept from before; the
+// rest of the piece is scanned where it stands, unless a needle is longer.
+constexpr qsizetype JoinedBytes = 4096;
+
+} // namespace
+
+void PositionScan::feedLatin1(QByteArrayView piece)
+{
+    if (m_phase == Phase::Settled || piece.isEmpty())
+        return;
+    // Bytes are scanned as they stand while every needle and what is kept
+    // from text before are Latin-1; else they join the text as characters.
+    if (!m_needles->bytes || !isLatin1(m_kept)) {
+        feed(QString::fromLatin1(piece));
+        return;
+    }
+    if (!m_kept.isEmpty())
+        m_keptBytes = std::exchange(m_kept, {}).toLatin1();
+    if (!m_keptBytes.isEmpty()) {
+        // What is kept is a needle's length at most: it is scanned with the
+        // head of the piece, and the tail left then lies in the head unless
+        // a needle is longer than the head.
+        const qsizetype head = std::min(piece.size(), JoinedBytes);
+        m_keptBytes.append(piece.first(head));
+        qsizetype keepFrom = scan(bytesOf(m_keptBytes), m_keptBytes.size());
+        if (m_phase == Phase::Settled) {
+            m_keptBytes = QByteArray();
+            return;
+        }
+        const qsizetype tail = m_keptBytes.size() - keepFrom;
+        if (head == piece.size() || tail > head) {
+            m_keptBytes.remove(0, keepFrom);
+            if (head == piece.size())
+                return;
+            m_keptBytes.append(piece.sliced(head));
+            keepFrom = scan(bytesOf(m_keptBytes), m_keptBytes.size());
+            if (m_phase == Phase::Settled)
+                m_keptBytes = QByteArray();
+            else
+                m_keptBytes.remove(0, keepFrom);
+            return;
+        }
+        m_keptBytes.clear();
+        piece = piece.sliced(head - tail);
+    }
+    const qsizetype keepFrom = scan(bytesOf(piece), piece.size());
+    if (m_phase != Phase::Settled)
+        m_keptBytes = piece.sliced(keepFrom).toByteArray();
+}
+
+// The steps of findPosition, taken as far as the text at hand decides them;
+// gives where the text that the next piece needs begins. A needle not found
+// may still begin in the text's last (length - 1) characters.
+template <typename Char>
+qsizetype PositionScan::scan(const Char* text, qsizetype length)
+{
+    const auto& n = m_needles->of(text);
     qsizetype at = 0;      // where the scan stands
     qsizetype keepFrom = 0; // what the next piece needs of this text
     for (;;) {
@@ -367,18 +489,18 @@ void PositionScan::feed(QStringView piece)
         at = end;
         m_phase = Phase::Marker;
     }
-    if (m_phase == Phase::Settled)
-        m_kept = QString();
-    else
-        m_kept.remove(0, keepFrom);
+    return m_phase == Phase::Settled ? length : keepFrom;
 }
 
 int PositionScan::position() const
 {
     // A candidate that no delimiter closed runs to the end of the page.
-    if (m_phase == Phase::Candidate && m_needles->sites.find(QStringView(m_kept).utf16(), 0, m_kept.size(), m_kept.size()) >= 0)
-        return m_count;
-    return m_position;
+    if (m_phase != Phase::Candidate)
+        return m_position;
+    const bool inKept = m_keptBytes.isEmpty()
+        ? m_needles->wide.sites.find(QStringView(m_kept).utf16(), 0, m_kept.size(), m_kept.size()) >= 0
+        : m_needles->bytes->sites.find(bytesOf(m_keptBytes), 0, m_keptBytes.size(), m_keptBytes.size()) >= 0;
+    return inKept ? m_count : m_position;
 }
 
 bool PositionScan::settled() const
@@ -388,5 +510,5 @@ bool PositionScan::settled() const
 
 qsizetype PositionScan::keptSize() const
 {
-    return m_kept.size();
+    return m_kept.size() + m_keptBytes.size();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -38,6 +40,9 @@ public:
     PositionScan& operator=(PositionScan&&) noexcept;
 
     void feed(QStringView text);
+    // A piece of Latin-1 bytes, each byte the character of its code: when
+    // every needle is Latin-1 the bytes are scanned as they are, unconverted.
+    void feedLatin1(QByteArrayView bytes);
     // The position on the page fed so far, taken as the whole page.
     int position() const;
     // Whether the position is settled, whatever follows.
@@ -48,8 +53,16 @@ public:
 private:
     struct Needles;
     enum class Phase { Marker, Address, Candidate, Settled };
+    // Scans text from where the scan stands; gives where the part that the
+    // next piece needs begins.
+    template <typename Char>
+    qsizetype scan(const Char* text, qsizetype length);
+
     std::unique_ptr<Needles> m_needles;
-    QString m_kept; // the unscanned tail, from where the scan stands
+    // The unscanned tail, from where the scan stands: text, or bytes when
+    // the last piece was bytes scanned as such. One of them is empty.
+    QString m_kept;
+    QByteArray m_keptBytes;
     Phase m_phase = Phase::Marker;
     int m_count = 0;
     int m_position = 0;

@@ -6,6 +6,9 @@ namespace {
 
 const QByteArrayView Utf8Mark = "\xEF\xBB\xBF";
 
+// The length of the shown part beyond which its whole room is reserved.
+constexpr qsizetype ReserveFrom = 256 * 1024;
+
 bool isAscii(const QString& text)
 {
     for (QChar c : text)
@@ -77,6 +80,10 @@ void ResultPage::scanBody(QByteArrayView bytes, bool last)
 {
     if (!m_shownCut) {
         const qsizetype room = ShownLimit - m_shown.size();
+        // A long answer is kept in one block, not copied at every growth;
+        // the block's pages are only taken as they are written.
+        if (m_shown.size() + bytes.size() > ReserveFrom && m_shown.capacity() < ShownLimit)
+            m_shown.reserve(ShownLimit);
         m_shown.append(bytes.first(std::min(room, bytes.size())));
         m_shownCut = bytes.size() > room;
     }
@@ -98,7 +105,7 @@ void ResultPage::scanBody(QByteArrayView bytes, bool last)
     }
 
     if (!m_cp1252Scan)
-        m_scan.feed(QString::fromLatin1(bytes));
+        m_scan.feedLatin1(bytes);
     else if (m_cp1252.isValid())
         m_cp1252Scan->feed(QString(m_cp1252.decode(bytes)));
     else

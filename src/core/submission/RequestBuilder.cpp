@@ -63,18 +63,16 @@ void RequestBuilder::fillPlaceholders(SiteRecord& site, const QString& url)
     placeholder(site.keys[0], url);
 }
 
-RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path,
-                                                    const std::shared_ptr<const EngineDefinitionFile>& file) const
+RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
+                                                    const EngineDefinitionFile& file) const
 {
-    const auto found = m_layouts.find(path);
-    if (found != m_layouts.end() && found->file == file)
-        return *found;
     FileLayout layout;
-    layout.file = file;
+    layout.stamp = stamp;
+    layout.windows1252 = file.isWindows1252();
     const QStringList& keys = EngineDefinitionFile::fieldKeys();
     Q_ASSERT(keys.size() == SiteTextCount + 1 && keys.last() == u"category");
     const auto prefix = [&](const QString& key) {
-        const QString field = file->fieldName(key);
+        const QString field = file.fieldName(key);
         return field.isEmpty() ? QString() : FormEncoding::asWritten(field) + u'=';
     };
     for (int i = 0; i < SiteTextCount; ++i)
@@ -82,11 +80,19 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path,
     layout.categoryPrefix = prefix(keys.last());
     // Throws for a count that is no number: nothing is kept, so every build
     // with this file fails alike.
-    for (const ExtraField& f : file->extraFields())
+    for (const ExtraField& f : file.extraFields())
         layout.extras += FormEncoding::pairAsWritten(f.name, f.value);
-    layout.action = file->action();
-    layout.method = file->method();
-    layout.pageUrl = file->pageUrl();
+    layout.action = file.action();
+    layout.method = file.method();
+    layout.pageUrl = file.pageUrl();
+    layout.lastUse = ++m_layoutUses;
+    if (m_layouts.size() >= LayoutCapacity && !m_layouts.contains(path)) {
+        auto oldest = m_layouts.begin();
+        for (auto e = m_layouts.begin(); e != m_layouts.end(); ++e)
+            if (e->lastUse < oldest->lastUse)
+                oldest = e;
+        m_layouts.erase(oldest);
+    }
     return *m_layouts.insert(path, std::move(layout));
 }
 
@@ -127,7 +133,14 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     // The description line is rebuilt before the address is checked, but
     // it takes its placeholder only once the request is really being built.
     descriptionLine = flattenDescription(site.desc);
-    const std::shared_ptr<const EngineDefinitionFile> definition = m_files.read(path);
+    // A kept layout of the file as it stands serves without the file.
+    const std::optional<EngineDefinitionCache::Stamp> stamp = m_files.stamp(path);
+    auto kept = m_layouts.find(path);
+    if (kept != m_layouts.end() && (!stamp || kept->stamp != *stamp))
+        kept = m_layouts.end();
+    std::shared_ptr<const EngineDefinitionFile> definition;
+    if (kept == m_layouts.end())
+        definition = m_files.read(path);
     if (url.isEmpty()) {
         r.kind = SubmissionRequest::Kind::NoAddress;
         return r;
@@ -135,9 +148,13 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     fillPlaceholders(site, url);
     descriptionLine = descriptionLineOf(site.desc);
 
-    FileLayout& layout = layoutOf(path, definition);
+    FileLayout& layout =
+        kept != m_layouts.end() ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
+    layout.lastUse = ++m_layoutUses;
     const int category = CategoryTable::numberOf(site.category);
     if (layout.categoryNumber != category) {
+        if (!definition)
+            definition = m_files.read(path);
         layout.categoryValue = definition->categoryValue(category);
         layout.categoryPair = layout.categoryPrefix.isEmpty()
             ? QString()
@@ -180,7 +197,7 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     r.requestUrl = layout.action;
     r.method = layout.method;
     r.enginePageUrl = layout.pageUrl;
-    r.fileIsWindows1252 = definition->isWindows1252();
+    r.fileIsWindows1252 = layout.windows1252;
     if (auto query = BuiltinQueries::queryUrl(engine, {site, url, descriptionLine, r.categoryValue}))
         r.requestUrl = *query;
     return r;

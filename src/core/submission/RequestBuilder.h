@@ -83,9 +83,14 @@ private:
     static constexpr int SiteTextCount = 14;
 
     // What a build takes from one definition file, worked out when the
-    // cache first gives the file and kept while it gives the same one.
+    // file is read and kept while its stamp stands: a build with a kept
+    // layout reads the file only for a category not asked before. Layouts
+    // are small beside the files, so more are kept than files.
+    static constexpr qsizetype LayoutCapacity = 1024;
     struct FileLayout {
-        std::shared_ptr<const EngineDefinitionFile> file;
+        EngineDefinitionCache::Stamp stamp;
+        bool windows1252 = false;
+        quint64 lastUse = 0;
         std::array<QString, SiteTextCount> prefixes; // field name as written and "="; empty: not sent
         QString categoryPrefix;                      // the same for the category
         QString extras;                              // the extra fields' pairs, as written
@@ -96,7 +101,8 @@ private:
         QString categoryValue;
         QString categoryPair;
     };
-    FileLayout& layoutOf(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const;
+    FileLayout& layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
+                         const EngineDefinitionFile& file) const;
 
     // The site texts of the last build, each form-encoded and followed by
     // "&" when first sent: every engine of a site sends the same texts.
@@ -112,5 +118,6 @@ private:
 
     mutable EngineDefinitionCache m_files;
     mutable QHash<QString, FileLayout> m_layouts; // by path
+    mutable quint64 m_layoutUses = 0;             // layouts used so far
     mutable SiteTexts m_siteTexts;
 };

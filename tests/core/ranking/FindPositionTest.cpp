@@ -187,6 +187,7 @@ TEST(FindPosition, AgreesWithTheDeletingScanOnRandomPages)
     const QStringList markers = {"%</b>", "##", "#", "HREF"};
     const QStringList delimiters = {" ", ";", "%</", "</A>", "##"};
     QRandomGenerator random(20240611);
+    QRandomGenerator cuts(20261216);
     for (int round = 0; round < 5000; ++round) {
         QString page;
         const int count = random.bounded(1, 60);
@@ -209,6 +210,56 @@ TEST(FindPosition, AgreesWithTheDeletingScanOnRandomPages)
         }
         ASSERT_EQ(scan.position(), expected) << "in pieces: " << page.toStdString() << " | " << marker.toStdString()
                                              << " | " << delimiter.toStdString() << " | " << site.toStdString();
+        // And so again, each piece given as text or as Latin-1 bytes, as an
+        // answer's headers come as text and its body as bytes.
+        PositionScan mixed(marker, delimiter, site);
+        for (qsizetype at = 0; at < page.size();) {
+            const qsizetype length = cuts.bounded(1, 40);
+            const QStringView piece = QStringView(page).mid(at, length);
+            if (cuts.bounded(3) == 0)
+                mixed.feed(piece);
+            else
+                mixed.feedLatin1(piece.toLatin1());
+            at += length;
+        }
+        ASSERT_EQ(mixed.position(), expected) << "text and bytes: " << page.toStdString() << " | "
+                                              << marker.toStdString() << " | " << delimiter.toStdString() << " | "
+                                              << site.toStdString();
+    }
+}
+
+// Bytes stand for the Latin-1 characters of their codes, whatever the
+// needles are and whatever text came before them.
+TEST(PositionScan, ScansBytesAsLatin1Characters)
+{
+    const struct {
+        const char* what;
+        QString text;     // given first, as text
+        QByteArray bytes; // then these
+        QString marker, site;
+        int position;
+    } cases[] = {
+        {"bytes beyond ASCII are no letters", "", "## http://\xC1\xC2.test/; ## http://ab.test/;", "##", "AB.test", 2},
+        {"a Latin-1 site", "", "## http://x.test/; ## http://caf\xE9.test/;", "##", u"caf\u00e9.test"_qs, 2},
+        {"a site beyond Latin-1 is in no bytes", "", "## http://caf\xE9.test/;", "##", u"caf\u0109.test"_qs, 0},
+        {"a marker beyond Latin-1", u"\u20ac http://a"_qs, ".test/; \x80 http://a.test/;", u"\u20ac"_qs, "a.test", 1},
+        {"text beyond Latin-1 kept before the bytes", u"## http://\u20ac"_qs, "a.test/;", "##", "a.test", 1},
+    };
+    for (const auto& c : cases) {
+        PositionScan scan(c.marker, ";", c.site);
+        scan.feed(c.text);
+        scan.feedLatin1(c.bytes);
+        EXPECT_EQ(scan.position(), c.position) << c.what;
+        EXPECT_EQ(findPosition(c.text + QString::fromLatin1(c.bytes), c.marker, u";", c.site), c.position) << c.what;
+    }
+    // A site longer than the pieces: what a match may begin in spans them.
+    const QString longSite = "a" + QString(9000, u'x') + ".test";
+    for (const QString& site : {longSite, longSite + "y"}) {
+        const QByteArray page = "## http://b.test/; ## http://" + longSite.toLatin1() + "/;";
+        PositionScan scan("##", ";", site);
+        for (qsizetype at = 0; at < page.size(); at += 5000)
+            scan.feedLatin1(QByteArrayView(page).sliced(at, std::min<qsizetype>(5000, page.size() - at)));
+        EXPECT_EQ(scan.position(), site == longSite ? 2 : 0);
     }
 }
 
@@ -230,16 +281,26 @@ TEST(PositionScan, KeepsOnlyWhatAMatchMayStillBeginIn)
         {"a marker without an address", "%</b>", x, "www.shop.test", 0},
     };
     for (const auto& c : cases) {
-        PositionScan scan("%</b>", " ", site);
-        qsizetype mostKept = 0;
-        scan.feed(c.before);
-        for (int i = 0; i < 2000; ++i) {
-            scan.feed(c.piece);
-            mostKept = std::max(mostKept, scan.keptSize());
+        // As text, and as bytes: pieces longer than what is joined to the
+        // kept tail are scanned where they stand.
+        for (const bool asBytes : {false, true}) {
+            PositionScan scan("%</b>", " ", site);
+            const auto feed = [&](const QString& text) {
+                if (asBytes)
+                    scan.feedLatin1(text.toLatin1());
+                else
+                    scan.feed(text);
+            };
+            qsizetype mostKept = 0;
+            feed(c.before);
+            for (int i = 0; i < 2000; ++i) {
+                feed(c.piece);
+                mostKept = std::max(mostKept, scan.keptSize());
+            }
+            feed(c.after);
+            EXPECT_EQ(scan.position(), c.position) << c.what << (asBytes ? ", as bytes" : "");
+            EXPECT_LT(mostKept, site.size()) << c.what << (asBytes ? ", as bytes" : "");
         }
-        scan.feed(c.after);
-        EXPECT_EQ(scan.position(), c.position) << c.what;
-        EXPECT_LT(mostKept, site.size()) << c.what;
     }
     // A site found settles the scan: nothing more is kept or looked at.
     PositionScan found("##", ";", "a.test");
