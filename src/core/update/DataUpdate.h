@@ -49,7 +49,7 @@ public:
         bool closesDialog() const { return outcome == Outcome::Completed; }
     };
 
-    // The files live in the working folder. The
+    // The archive, the data folder and the log are the working folder's. The
     // proxy is the submission client's at the moment the dialog opens; an
     // empty server connects directly. The archive's address is taken from
     // the maker's address now.
