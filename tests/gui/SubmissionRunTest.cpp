@@ -265,24 +265,6 @@ TEST_F(SubmissionRun, OutcomeShowsOnThePanelAndFailedEntriesSortTogether)
     EXPECT_EQ(counter("failureCount"), 3);
 }
 
-TEST_F(SubmissionRun, CancelAfterAnEngineEndsBeforeTheSitesEnd)
-{
-    dir.writeBytes("ok.wav", "RIFF");
-    dir.writeBytes("site.wav", "RIFF");
-    useSound("submissionSound", dir.path("ok.wav"));
-    useSound("siteRunSound", dir.path("site.wav"));
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
-    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
-    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(services.sounds, QStringList{dir.path("ok.wav")});
-    EXPECT_EQ(status()->text(), "Cancelled");
-    EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
-}
-
 TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
 {
     QDir().mkpath(dir.path("error.log")); // exists, but cannot be appended to
@@ -316,22 +298,6 @@ TEST_F(SubmissionRun, EmptyAddressEndsTheRunSilently)
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(services.texts(), QStringList{"Make sure you have an internet connection established and then hit OK"});
     EXPECT_TRUE(button("submitButton")->isEnabled());
-}
-
-TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
-{
-    dir.writeBytes("site.wav", "RIFF");
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
-    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
-    useSound("siteRunSound", dir.path("site.wav"));
-    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example", "http://b.example"});
-    submit();
-    EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(status()->text(), "Cancelled");
-    EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
-    EXPECT_FALSE(services.texts().contains("Submission Complete."));
 }
 
 TEST_F(SubmissionRun, CancelDuringTheCompletionSoundStillCompletesFirst)

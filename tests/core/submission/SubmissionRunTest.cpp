@@ -615,4 +615,63 @@ TEST_F(SubmissionRunCore, LastRunIsStampedAfterFailuresButNotAfterACancel)
     Clock::setSource({});
 }
 
+// A cancel pressed while a sound plays: the run takes the cancelled end at
+// its next step, and a cancelled site is not stamped.
+class SubmissionRunCancelDuringSound : public SubmissionRunCore {
+protected:
+    void SetUp() override
+    {
+        for (const char* f : {"ok.wav", "site.wav", "done.wav"})
+            dir.writeBytes(f, "RIFF");
+        dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
+        dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
+        QObject::connect(&run, &SubmissionRun::statusChanged, [this](const QString& s) { lastStatus = s; });
+        host.onSound = [this](const QString&) { run.cancel(); };
+    }
+    void useSound(Options::Key flag, Options::Key file, const QString& name)
+    {
+        options.setText(file, dir.path(name));
+        options.setFlag(flag, true);
+    }
+    bool stamped() const { return dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"); }
+
+    QString lastStatus;
+};
+
+TEST_F(SubmissionRunCancelDuringSound, AfterAnEngineItEndsBeforeTheSitesEnd)
+{
+    useSound(Options::Key::SoundAfterSubmission, Options::Key::SubmissionSound, "ok.wav");
+    useSound(Options::Key::SoundAfterSite, Options::Key::SiteRunSound, "site.wav");
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(host.sounds, QStringList{dir.path("ok.wav")});
+    EXPECT_EQ(lastStatus, "Cancelled");
+    EXPECT_FALSE(stamped());
+}
+
+TEST_F(SubmissionRunCancelDuringSound, AtTheSitesEndItSkipsItsReportsAndTheRest)
+{
+    useSound(Options::Key::SoundAfterSite, Options::Key::SiteRunSound, "site.wav");
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example", "http://b.example"});
+    run.start();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(lastStatus, "Cancelled");
+    EXPECT_FALSE(stamped());
+    EXPECT_FALSE(host.told.contains("Submission Complete."));
+}
+
+TEST_F(SubmissionRunCancelDuringSound, AtTheCompletionTheRunStillCompletesFirst)
+{
+    useSound(Options::Key::SoundAfterCompletion, Options::Key::CompletionSound, "done.wav");
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(host.told.last(), "Submission Complete.");
+    EXPECT_EQ(lastStatus, "Cancelled");
+    EXPECT_FALSE(run.isRunning());
+}
+
 } // namespace
