@@ -2,7 +2,6 @@
 // go to a scripted server on 127.0.0.1.
 
 #include "MainWindowFixture.h"
-#include "core/io/Clock.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/dialogs/PauseDialog.h"
 #include "gui/pages/SubmitPage.h"
@@ -193,98 +192,8 @@ TEST_F(SubmissionRun, SiteDataShowsThePlaceholdersTheRunWroteIntoEmptyFields)
         EXPECT_EQ(ui<QLineEdit>(name)->text(), text) << name;
 }
 
-TEST_F(SubmissionRun, TimeOutThatIsNoNumberStartsNothing)
-{
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example"});
-    setTimeOut("soon");
-    submit();
-    EXPECT_EQ(services.errors(), QStringList{"'soon000' is not a valid integer value"});
-    EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_TRUE(button("submitButton")->isEnabled());
-}
-
-TEST_F(SubmissionRun, EachAnswerIsJudgedAndLogged)
-{
-    struct Case { QByteArray status; bool success; };
-    const Case cases[] = {{"302 Found", true}, {"302 Moved Temporarily", true}, {"302 Document Found", true},
-        {"302 Object Moved", false}, {"301 Moved Permanently", false}, {"404 Not Found", false},
-        {"200 OK", true}};
-    for (const Case& c : cases) {
-        dir.writeLines("error.log", {"Morvex Error Log..."});
-        services.messages.clear();
-        server.script(ScriptedReply::withStatus(c.status));
-        chooseEngines({"Alpha"});
-        listSites({"http://a.example"});
-        submit();
-        const QString answer = QString::fromLatin1(c.status);
-        if (c.success) {
-            EXPECT_EQ(successList(), QStringList{"Alpha"}) << c.status.constData();
-            EXPECT_EQ(status()->text(), "Complete");
-            EXPECT_EQ(logLines(), QStringList{"Morvex Error Log..."});
-        } else {
-            EXPECT_EQ(failureList(), QStringList{"Alpha"}) << c.status.constData();
-            EXPECT_EQ(counter("failureListCount"), 1);
-            EXPECT_EQ(counter("failureCount"), 1);
-            EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator,
-                                      "Error   : 151: " + answer + " Site Name: Alpha",
-                                      "URL     : http://alpha.example/add", "Method  : POST",
-                                      "Action  : " + server.url("/submit/Alpha?x=1")}));
-        }
-    }
-}
-
-TEST_F(SubmissionRun, AConnectionClosedWithoutAnAnswerIsAFailureWithTheClientsMessage)
-{
-    dir.writeLines("error.log", {"Morvex Error Log..."});
-    server.script(ScriptedReply::closeWithoutAnswer());
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(failureList(), QStringList{"Alpha"});
-    EXPECT_EQ(successList(), QStringList{"Beta"});
-    EXPECT_TRUE(logLines().value(2).startsWith("Error   : 152: ")) << logLines().value(2).toStdString();
-}
-
-TEST_F(SubmissionRun, WithoutAnErrorLogNothingIsLogged)
-{
-    server.script(ScriptedReply::withStatus("404 Not Found"));
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(failureList(), QStringList{"Alpha"});
-    EXPECT_FALSE(dir.exists("error.log"));
-}
-
-TEST_F(SubmissionRun, AnAnswerThatNeverComesTimesOut)
-{
-    dir.writeLines("error.log", {"Morvex Error Log..."});
-    server.script(ScriptedReply::neverAnswer());
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    setTimeOut("1");
-    submit();
-    EXPECT_EQ(failureList(), QStringList{"Timed Out: Alpha"});
-    EXPECT_EQ(successList(), QStringList{"Beta"});
-    EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "Engine Timed Out: Alpha"}));
-}
-
-TEST_F(SubmissionRun, TimeOutWhileConnectingIsAnInterruptedFailure)
-{
-    dir.writeLines("error.log", {"Morvex Error Log..."});
-    StalledListener stalled;
-    writeEngine("Alpha", "POST", stalled.url("/add"));
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example"});
-    setTimeOut("1");
-    submit();
-    EXPECT_EQ(failureList(), QStringList{"Alpha"});
-    EXPECT_EQ(logLines().value(2), "Error   : 301: Interrupted Site Name: Alpha");
-}
-
 TEST_F(SubmissionRun, SkipGivesUpTheWaitingEngineAndGoesOn)
 {
-    dir.writeLines("error.log", {"Morvex Error Log..."});
     server.script(ScriptedReply::neverAnswer());
     chooseEngines({"Alpha", "Beta"});
     listSites({"http://a.example"});
@@ -299,7 +208,6 @@ TEST_F(SubmissionRun, SkipGivesUpTheWaitingEngineAndGoesOn)
     submit();
     EXPECT_EQ(failureList(), QStringList{"Skipped: Alpha"});
     EXPECT_EQ(successList(), QStringList{"Beta"});
-    EXPECT_EQ(logLines(), (QStringList{"Morvex Error Log...", Separator, "User Skipped Engine: Alpha"}));
 }
 
 TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
@@ -334,29 +242,6 @@ TEST_F(SubmissionRun, PauseLongerThanTheTimeOutRecordsATimeOut)
     EXPECT_EQ(failureList(), QStringList{"Timed Out: Alpha"});
 }
 
-TEST_F(SubmissionRun, AnAnswerWithinTheTimeOutIsNotTimedOut)
-{
-    server.script(ScriptedReply::slowBody({"a", "b"}, 300));
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example"});
-    setTimeOut("1");
-    submit();
-    EXPECT_EQ(successList(), QStringList{"Alpha"});
-}
-
-TEST_F(SubmissionRun, SkipBeforeTheRequestLeavesStillSendsItAndRecordsASkip)
-{
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    // The run first handles pending events while "Attempting to Post Site"
-    // shows, just before the request leaves.
-    QTimer::singleShot(0, window.get(), [this] { button("skipButton")->click(); });
-    submit();
-    EXPECT_EQ(server.requestCount(), 2);
-    EXPECT_EQ(failureList(), QStringList{"Skipped: Alpha"});
-    EXPECT_EQ(successList(), QStringList{"Beta"});
-}
-
 TEST_F(SubmissionRun, OutcomeShowsOnThePanelAndFailedEntriesSortTogether)
 {
     dir.writeBytes("bad.wav", "RIFF");
@@ -376,24 +261,8 @@ TEST_F(SubmissionRun, OutcomeShowsOnThePanelAndFailedEntriesSortTogether)
     submit();
     EXPECT_EQ(seen, (QStringList{"Site Failed blinking red", "Site Timed Out blinking red", "Site Skipped blinking red"}));
     EXPECT_EQ(failureList(), (QStringList{"Alpha", "Skipped: Gamma", "Timed Out: Beta"}));
-}
-
-TEST_F(SubmissionRun, CancelAfterAnEngineEndsBeforeTheSitesEnd)
-{
-    dir.writeBytes("ok.wav", "RIFF");
-    dir.writeBytes("site.wav", "RIFF");
-    useSound("submissionSound", dir.path("ok.wav"));
-    useSound("siteRunSound", dir.path("site.wav"));
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
-    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
-    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(services.sounds, QStringList{dir.path("ok.wav")});
-    EXPECT_EQ(status()->text(), "Cancelled");
-    EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
+    EXPECT_EQ(counter("failureListCount"), 3);
+    EXPECT_EQ(counter("failureCount"), 3);
 }
 
 TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
@@ -405,10 +274,8 @@ TEST_F(SubmissionRun, AnotherKindOfErrorEndsTheRunLikeAnEarlyEnd)
     setTimeOut("30");
     submit();
     EXPECT_EQ(services.errors().size(), 1);
-    EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(button("submitButton")->isEnabled());
     EXPECT_FALSE(button("cancelButton")->isEnabled());
-    EXPECT_FALSE(run().isTimeoutArmed());
     EXPECT_FALSE(lamp()->isLit());
 }
 
@@ -431,82 +298,6 @@ TEST_F(SubmissionRun, EmptyAddressEndsTheRunSilently)
     EXPECT_EQ(server.requestCount(), 0);
     EXPECT_EQ(services.texts(), QStringList{"Make sure you have an internet connection established and then hit OK"});
     EXPECT_TRUE(button("submitButton")->isEnabled());
-}
-
-TEST_F(SubmissionRun, GetSendsTheAddressAloneAndAnUnknownMethodFails)
-{
-    dir.writeLines("error.log", {"Morvex Error Log..."});
-    writeEngine("Alpha", "GET");
-    writeEngine("Beta", "post");
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    submit();
-    ASSERT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(server.requests().at(0).method, "GET");
-    EXPECT_EQ(server.requests().at(0).target, "/submit/Alpha?x=1");
-    EXPECT_TRUE(server.requests().at(0).body.isEmpty());
-    EXPECT_EQ(successList(), QStringList{"Alpha"});
-    EXPECT_EQ(failureList(), QStringList{"Beta"});
-    EXPECT_EQ(logLines().value(2), "Error   : 159: Unsupported METHOD 'post' Site Name: Beta");
-    EXPECT_EQ(logLines().value(4), "Method  : post");
-}
-
-TEST_F(SubmissionRun, SoundsFollowTheOutcomes)
-{
-    dir.writeBytes("ok.wav", "RIFF");
-    dir.writeBytes("bad.wav", "RIFF");
-    dir.writeBytes("site.wav", "RIFF");
-    dir.writeBytes("done.wav", "RIFF");
-    useSound("submissionSound", dir.path("ok.wav"));
-    useSound("failureSound", dir.path("bad.wav"));
-    useSound("siteRunSound", dir.path("site.wav"));
-    useSound("completionSound", dir.path("missing.wav"));
-    server.script(ScriptedReply::ok());
-    server.script(ScriptedReply::withStatus("500 Server Error"));
-    chooseEngines({"Alpha", "Beta"});
-    listSites({"http://a.example"});
-    submit();
-    EXPECT_EQ(services.sounds, (QStringList{dir.path("ok.wav"), dir.path("bad.wav"), dir.path("site.wav")}));
-    ui<QCheckBox>("submissionSoundBox")->setChecked(false);
-    services.sounds.clear();
-    submit();
-    EXPECT_EQ(services.sounds, (QStringList{dir.path("site.wav")}));
-}
-
-TEST_F(SubmissionRun, LastRunIsStampedAfterFailuresButNotAfterACancel)
-{
-    Clock::setSource([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop", "[http://b.example]", "profile=Other"});
-    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "URL=a.example", "[Other]", "URL=b.example"});
-    server.setDefaultReply(ScriptedReply::withStatus("404 Not Found"));
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example"});
-    submit();
-    const QString stamp = "LASTRUN=Last Submission: " + Clock::shortDate(Clock::now());
-    EXPECT_TRUE(dir.readLines("sites/mvzprofiles.mvz").contains(stamp));
-
-    server.setDefaultReply(ScriptedReply::neverAnswer());
-    listSites({"http://b.example"});
-    whenRequestArrives(2, [this] { button("cancelButton")->click(); });
-    submit();
-    EXPECT_EQ(dir.readLines("sites/mvzprofiles.mvz").count(stamp), 1);
-    Clock::setSource({});
-}
-
-TEST_F(SubmissionRun, CancelDuringASitesEndSoundSkipsItsReportsAndTheRest)
-{
-    dir.writeBytes("site.wav", "RIFF");
-    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
-    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
-    useSound("siteRunSound", dir.path("site.wav"));
-    services.onSound = [this](const QString&) { button("cancelButton")->click(); };
-    chooseEngines({"Alpha"});
-    listSites({"http://a.example", "http://b.example"});
-    submit();
-    EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(status()->text(), "Cancelled");
-    EXPECT_FALSE(dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"));
-    EXPECT_FALSE(services.texts().contains("Submission Complete."));
 }
 
 TEST_F(SubmissionRun, CancelDuringTheCompletionSoundStillCompletesFirst)

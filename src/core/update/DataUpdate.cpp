@@ -17,11 +17,6 @@ namespace {
 
 constexpr qint64 ProgressPiece = 32768;
 
-QString withSlash(const QString& folder)
-{
-    return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 int clampToInt(qint64 v)
 {
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -29,12 +24,12 @@ int clampToInt(qint64 v)
 
 } // namespace
 
-DataUpdate::DataUpdate(const QString& baseDir, const QString& proxyServer, std::uint16_t proxyPort, QObject* parent)
+DataUpdate::DataUpdate(const Workspace& workspace, const QString& proxyServer, std::uint16_t proxyPort, QObject* parent)
     : QObject(parent)
     , m_archiveUrl(BuiltinSettings::makerUrl() + QStringLiteral("/morvex/engines/mveng.zip"))
-    , m_archivePath(withSlash(baseDir) + QStringLiteral("mveng.zip"))
-    , m_dataFolder(withSlash(baseDir) + QStringLiteral("data"))
-    , m_logPath(withSlash(baseDir) + QStringLiteral("update.log"))
+    , m_archivePath(workspace.path(QStringLiteral("mveng.zip")))
+    , m_dataFolder(workspace.path(QStringLiteral("data")))
+    , m_logPath(workspace.path(QStringLiteral("update.log")))
     , m_http(new HttpClient(this))
     , m_extractor(new ZipExtractor(this))
 {

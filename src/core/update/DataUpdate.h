@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/update/ZipExtractor.h"
+#include "core/workspace/Workspace.h"
 
 #include <QObject>
 #include <QString>
@@ -48,11 +49,11 @@ public:
         bool closesDialog() const { return outcome == Outcome::Completed; }
     };
 
-    // The base folder is the working folder (a trailing "/" is optional). The
+    // The archive, the data folder and the log are the working folder's. The
     // proxy is the submission client's at the moment the dialog opens; an
     // empty server connects directly. The archive's address is taken from
     // the maker's address now.
-    DataUpdate(const QString& baseDir, const QString& proxyServer, std::uint16_t proxyPort, QObject* parent = nullptr);
+    DataUpdate(const Workspace& workspace, const QString& proxyServer, std::uint16_t proxyPort, QObject* parent = nullptr);
     ~DataUpdate() override;
 
     QString archiveUrl() const { return m_archiveUrl; }   // <maker>/morvex/engines/mveng.zip

@@ -16,10 +16,10 @@
 
 using FormHelpers::named;
 
-DataUpdateDialog::DataUpdateDialog(const QString& baseDir, const ProxyValues& proxy, QWidget* owner)
+DataUpdateDialog::DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
               | Qt::MSWindowsFixedSizeDialogHint)
-    , m_update(new DataUpdate(baseDir, proxy.server, proxy.port, this))
+    , m_update(new DataUpdate(workspace, proxy.server, proxy.port, this))
 {
     setObjectName(QStringLiteral("dataUpdateDialog"));
     setWindowTitle(DataUpdate::Caption);

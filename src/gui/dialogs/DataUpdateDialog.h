@@ -10,6 +10,7 @@ class QProgressBar;
 class QPushButton;
 class SevenSegmentCounter;
 struct ProxyValues;
+class Workspace;
 
 // "Update Data Files": downloads the engine data archive from the maker's
 // server and unpacks it into the data folder, showing the status line, the
@@ -20,7 +21,7 @@ class DataUpdateDialog : public QDialog {
     Q_OBJECT
 public:
     // The proxy is the submission client's at the moment the dialog opens.
-    DataUpdateDialog(const QString& baseDir, const ProxyValues& proxy, QWidget* owner);
+    DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, QWidget* owner);
     ~DataUpdateDialog() override;
 
     bool isUpdating() const;

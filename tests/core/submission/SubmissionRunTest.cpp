@@ -9,6 +9,7 @@
 #include "core/site/SiteQueue.h"
 #include "core/submission/SubmissionRun.h"
 #include "core/workspace/Workspace.h"
+#include "support/RequestWatch.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestEnv.h"
 
@@ -28,7 +29,12 @@ public:
             onTell(message);
     }
     void showError(const QString& message) override { errors << message; }
-    void playSound(const QString& path) override { sounds << path; }
+    void playSound(const QString& path) override
+    {
+        sounds << path;
+        if (onSound)
+            onSound(path);
+    }
     void mailReport(const RunSummary& summary) override { mails.push_back(summary); }
 
     QStringList told;
@@ -36,6 +42,7 @@ public:
     QStringList sounds;
     std::vector<RunSummary> mails;
     std::function<void(const QString&)> onTell;
+    std::function<void(const QString&)> onSound;
 };
 
 class SubmissionRunCore : public ::testing::Test {
@@ -56,11 +63,12 @@ protected:
         site.recomputeFullUrl();
     }
 
-    void writeEngine(const QString& name)
+    void writeEngine(const QString& name, const QString& method = "POST", const QString& action = {})
     {
         dir.writeLines("data/" + name + ".mvz",
             {"[Fields]", "URL=url", "TITLE=title", "EMAIL=mail", "", "[SITE]",
-                "ACTION=" + server.url("/submit/" + name), "METHOD=POST", "URL=http://" + name + ".example/add"});
+                "ACTION=" + (action.isEmpty() ? server.url("/submit/" + name) : action), "METHOD=" + method,
+                "URL=http://" + name + ".example/add"});
     }
 
     QStringList bodies() const
@@ -371,6 +379,299 @@ TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
         EXPECT_EQ(r.body, "title=M%C3%BCller&Rubrik+" + c.u + "=Gesch" + c.u + "ft&Gr" + c.u + c.sz + "e=T" + c.u + "r&")
             << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+const QString Separator = QString("=-").repeated(29);
+const QString LogHeading = QStringLiteral("Morvex Error Log...");
+
+TEST_F(SubmissionRunCore, ATimeOutThatIsNoNumberStartsNothing)
+{
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "soon");
+    QSignalSpy running(&run, &SubmissionRun::runningChanged);
+    run.start();
+    EXPECT_EQ(host.errors, QStringList{"'soon000' is not a valid integer value"});
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_EQ(running.count(), 0);
+}
+
+TEST_F(SubmissionRunCore, EachAnswerIsJudgedAndLogged)
+{
+    struct Case {
+        QByteArray status;
+        bool success;
+    };
+    const Case cases[] = {{"302 Found", true}, {"302 Moved Temporarily", true}, {"302 Document Found", true},
+        {"302 Object Moved", false}, {"301 Moved Permanently", false}, {"404 Not Found", false}, {"200 OK", true}};
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    for (const Case& c : cases) {
+        dir.writeLines("error.log", {LogHeading});
+        server.script(ScriptedReply::withStatus(c.status));
+        QStringList statuses;
+        const auto watch = QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { statuses << s; });
+        run.start();
+        QObject::disconnect(watch);
+        const QString answer = QString::fromLatin1(c.status);
+        if (c.success) {
+            EXPECT_EQ(run.succeeded(), QStringList{"Alpha"}) << c.status.constData();
+            EXPECT_TRUE(run.failed().isEmpty()) << c.status.constData();
+            EXPECT_EQ(statuses.value(statuses.size() - 1), "Complete") << c.status.constData();
+            EXPECT_EQ(dir.readLines("error.log"), QStringList{LogHeading}) << c.status.constData();
+        } else {
+            EXPECT_EQ(run.failed(), QStringList{"Alpha"}) << c.status.constData();
+            EXPECT_TRUE(run.succeeded().isEmpty()) << c.status.constData();
+            EXPECT_EQ(dir.readLines("error.log"),
+                (QStringList{LogHeading, Separator, "Error   : 151: " + answer + " Site Name: Alpha",
+                    "URL     : http://Alpha.example/add", "Method  : POST", "Action  : " + server.url("/submit/Alpha")}))
+                << c.status.constData();
+        }
+    }
+}
+
+TEST_F(SubmissionRunCore, AConnectionClosedWithoutAnAnswerIsAFailureWithTheClientsMessage)
+{
+    dir.writeLines("error.log", {LogHeading});
+    server.script(ScriptedReply::closeWithoutAnswer());
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(run.failed(), QStringList{"Alpha"});
+    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+    const QStringList log = dir.readLines("error.log");
+    EXPECT_TRUE(log.value(2).startsWith("Error   : 152: ")) << log.value(2).toStdString();
+}
+
+TEST_F(SubmissionRunCore, WithoutAnErrorLogNothingIsLogged)
+{
+    server.script(ScriptedReply::withStatus("404 Not Found"));
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(run.failed(), QStringList{"Alpha"});
+    EXPECT_FALSE(dir.exists("error.log"));
+}
+
+TEST_F(SubmissionRunCore, AnErrorLogThatCannotBeWrittenEndsTheRunWithTheErrorBox)
+{
+    QDir().mkpath(dir.path("error.log")); // exists, but cannot be appended to
+    server.script(ScriptedReply::withStatus("404 Not Found"));
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "30");
+    run.start();
+    EXPECT_EQ(host.errors.size(), 1);
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_FALSE(run.isRunning());
+    EXPECT_FALSE(run.isTimeoutArmed());
+}
+
+TEST_F(SubmissionRunCore, GetSendsTheAddressAloneAndAnUnknownMethodFails)
+{
+    dir.writeLines("error.log", {LogHeading});
+    writeEngine("Alpha", "GET", server.url("/submit/Alpha?x=1"));
+    writeEngine("Beta", "post");
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(server.requests().at(0).method, "GET");
+    EXPECT_EQ(server.requests().at(0).target, "/submit/Alpha?x=1");
+    EXPECT_TRUE(server.requests().at(0).body.isEmpty());
+    EXPECT_EQ(run.succeeded(), QStringList{"Alpha"});
+    EXPECT_EQ(run.failed(), QStringList{"Beta"});
+    const QStringList log = dir.readLines("error.log");
+    EXPECT_EQ(log.value(2), "Error   : 159: Unsupported METHOD 'post' Site Name: Beta");
+    EXPECT_EQ(log.value(4), "Method  : post");
+}
+
+TEST_F(SubmissionRunCore, AnAnswerThatNeverComesTimesOut)
+{
+    dir.writeLines("error.log", {LogHeading});
+    server.script(ScriptedReply::neverAnswer());
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "1");
+    run.start();
+    EXPECT_EQ(run.failed(), QStringList{"Timed Out: Alpha"});
+    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+    EXPECT_EQ(dir.readLines("error.log"), (QStringList{LogHeading, Separator, "Engine Timed Out: Alpha"}));
+}
+
+TEST_F(SubmissionRunCore, ATimeOutWhileConnectingIsAnInterruptedFailure)
+{
+    dir.writeLines("error.log", {LogHeading});
+    StalledListener stalled;
+    writeEngine("Alpha", "POST", stalled.url("/add"));
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "1");
+    run.start();
+    EXPECT_EQ(run.failed(), QStringList{"Alpha"});
+    EXPECT_EQ(dir.readLines("error.log").value(2), "Error   : 301: Interrupted Site Name: Alpha");
+}
+
+TEST_F(SubmissionRunCore, AnAnswerWithinTheTimeOutIsNotTimedOut)
+{
+    server.script(ScriptedReply::slowBody({"a", "b"}, 300));
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "1");
+    run.start();
+    EXPECT_EQ(run.succeeded(), QStringList{"Alpha"});
+    EXPECT_TRUE(run.failed().isEmpty());
+}
+
+TEST_F(SubmissionRunCore, SkipGivesUpTheWaitingEngineAndGoesOn)
+{
+    dir.writeLines("error.log", {LogHeading});
+    server.script(ScriptedReply::neverAnswer());
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    QString status;
+    bool alert = false;
+    QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { status = s; });
+    QObject::connect(&run, &SubmissionRun::statusAlertChanged, [&](bool on) { alert = on; });
+    QString statusAtSkip;
+    bool alertAtSkip = false;
+    whenRequestArrives(server, &run, 1, [&] {
+        statusAtSkip = status;
+        alertAtSkip = alert;
+        run.skip();
+    });
+    run.start();
+    EXPECT_EQ(statusAtSkip, "Attempting to Post Site");
+    EXPECT_TRUE(alertAtSkip);
+    EXPECT_EQ(run.failed(), QStringList{"Skipped: Alpha"});
+    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+    EXPECT_EQ(dir.readLines("error.log"), (QStringList{LogHeading, Separator, "User Skipped Engine: Alpha"}));
+}
+
+TEST_F(SubmissionRunCore, SkipBeforeTheRequestLeavesStillSendsItAndRecordsASkip)
+{
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    // The run first handles pending events while "Attempting to Post Site"
+    // shows, just before the request leaves.
+    QTimer::singleShot(0, &run, [this] { run.skip(); });
+    run.start();
+    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(run.failed(), QStringList{"Skipped: Alpha"});
+    EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
+}
+
+TEST_F(SubmissionRunCore, SoundsFollowTheOutcomes)
+{
+    dir.writeBytes("ok.wav", "RIFF");
+    dir.writeBytes("bad.wav", "RIFF");
+    dir.writeBytes("site.wav", "RIFF");
+    const std::pair<Options::Key, Options::Key> sounds[] = {
+        {Options::Key::SoundAfterSubmission, Options::Key::SubmissionSound},
+        {Options::Key::SoundAfterFailure, Options::Key::FailureSound},
+        {Options::Key::SoundAfterSite, Options::Key::SiteRunSound},
+        {Options::Key::SoundAfterCompletion, Options::Key::CompletionSound},
+    };
+    const QString files[] = {"ok.wav", "bad.wav", "site.wav", "missing.wav"};
+    for (int i = 0; i < 4; ++i) {
+        options.setText(sounds[i].second, dir.path(files[i]));
+        options.setFlag(sounds[i].first, true);
+    }
+    server.script(ScriptedReply::ok());
+    server.script(ScriptedReply::withStatus("500 Server Error"));
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(host.sounds, (QStringList{dir.path("ok.wav"), dir.path("bad.wav"), dir.path("site.wav")}));
+    options.setFlag(Options::Key::SoundAfterSubmission, false);
+    host.sounds.clear();
+    run.start();
+    EXPECT_EQ(host.sounds, (QStringList{dir.path("site.wav")}));
+}
+
+TEST_F(SubmissionRunCore, LastRunIsStampedAfterFailuresButNotAfterACancel)
+{
+    Clock::setSource([] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
+    dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop", "[http://b.example]", "profile=Other"});
+    dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "URL=a.example", "[Other]", "URL=b.example"});
+    server.setDefaultReply(ScriptedReply::withStatus("404 Not Found"));
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    const QString stamp = "LASTRUN=Last Submission: " + Clock::shortDate(Clock::now());
+    EXPECT_TRUE(dir.readLines("sites/mvzprofiles.mvz").contains(stamp));
+
+    server.setDefaultReply(ScriptedReply::neverAnswer());
+    sites.setSites({"http://b.example"});
+    whenRequestArrives(server, &run, 2, [this] { run.cancel(); });
+    run.start();
+    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(dir.readLines("sites/mvzprofiles.mvz").count(stamp), 1);
+    Clock::setSource({});
+}
+
+// A cancel pressed while a sound plays: the run takes the cancelled end at
+// its next step, and a cancelled site is not stamped.
+class SubmissionRunCancelDuringSound : public SubmissionRunCore {
+protected:
+    void SetUp() override
+    {
+        for (const char* f : {"ok.wav", "site.wav", "done.wav"})
+            dir.writeBytes(f, "RIFF");
+        dir.writeLines("sites/mvzurlsrev.mvz", {"[http://a.example]", "profile=Shop"});
+        dir.writeLines("sites/mvzprofiles.mvz", {"[Shop]", "FORWARD=http://", "URL=www.shop.example"});
+        QObject::connect(&run, &SubmissionRun::statusChanged, [this](const QString& s) { lastStatus = s; });
+        host.onSound = [this](const QString&) { run.cancel(); };
+    }
+    void useSound(Options::Key flag, Options::Key file, const QString& name)
+    {
+        options.setText(file, dir.path(name));
+        options.setFlag(flag, true);
+    }
+    bool stamped() const { return dir.readBytes("sites/mvzprofiles.mvz").contains("LASTRUN"); }
+
+    QString lastStatus;
+};
+
+TEST_F(SubmissionRunCancelDuringSound, AfterAnEngineItEndsBeforeTheSitesEnd)
+{
+    useSound(Options::Key::SoundAfterSubmission, Options::Key::SubmissionSound, "ok.wav");
+    useSound(Options::Key::SoundAfterSite, Options::Key::SiteRunSound, "site.wav");
+    engines.setChosen({"Alpha", "Beta"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(host.sounds, QStringList{dir.path("ok.wav")});
+    EXPECT_EQ(lastStatus, "Cancelled");
+    EXPECT_FALSE(stamped());
+}
+
+TEST_F(SubmissionRunCancelDuringSound, AtTheSitesEndItSkipsItsReportsAndTheRest)
+{
+    useSound(Options::Key::SoundAfterSite, Options::Key::SiteRunSound, "site.wav");
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example", "http://b.example"});
+    run.start();
+    EXPECT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(lastStatus, "Cancelled");
+    EXPECT_FALSE(stamped());
+    EXPECT_FALSE(host.told.contains("Submission Complete."));
+}
+
+TEST_F(SubmissionRunCancelDuringSound, AtTheCompletionTheRunStillCompletesFirst)
+{
+    useSound(Options::Key::SoundAfterCompletion, Options::Key::CompletionSound, "done.wav");
+    engines.setChosen({"Alpha"});
+    sites.setSites({"http://a.example"});
+    run.start();
+    EXPECT_EQ(host.told.last(), "Submission Complete.");
+    EXPECT_EQ(lastStatus, "Cancelled");
+    EXPECT_FALSE(run.isRunning());
 }
 
 } // namespace

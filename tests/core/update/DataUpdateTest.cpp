@@ -70,7 +70,7 @@ TEST_F(DataUpdateTest, CompleteUpdateReplacesDataFilesDeletesTheArchiveAndSavesI
     server.script(reply);
     const QString folderBefore = QDir::currentPath();
 
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     Shown shown(update);
     const DataUpdate::Result result = update.start();
 
@@ -130,7 +130,7 @@ TEST_F(DataUpdateTest, StatusLineAndCounterWithAndWithoutContentLength)
         ScriptedReply reply = archiveReply(zip);
         reply.contentLength = c.contentLength;
         server.script(reply);
-        DataUpdate update(base.base(), QString(), 80);
+        DataUpdate update(base.workspace(), QString(), 80);
         Shown shown(update);
 
         EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
@@ -181,7 +181,7 @@ TEST_F(DataUpdateTest, EntriesLandDirectlyInTheDataFolderAndUnusableNamesAreSkip
     zip = patched(zip, "nul#name.mvz", QByteArray("nul\0name.mvz", 12));
     server.script(archiveReply(zip));
 
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     Shown shown(update);
     EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
 
@@ -220,7 +220,7 @@ TEST_F(DataUpdateTest, ExtractionErrorsAreShownAndTheUpdateStillCompletes)
         QFile::remove(base.path("data/Good.mvz"));
         QFile::remove(base.path("update.log"));
         server.script(archiveReply(c.archive));
-        DataUpdate update(base.base(), QString(), 80);
+        DataUpdate update(base.workspace(), QString(), 80);
         Shown shown(update);
 
         EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
@@ -269,7 +269,7 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
         putSetting("MakerURL", c.refused ? "http://127.0.0.1:" + QString::number(unusedPort()) : server.url(QString()));
         if (!c.refused)
             server.script(c.reply);
-        DataUpdate update(base.base(), QString(), 80);
+        DataUpdate update(base.workspace(), QString(), 80);
         update.setArchiveLimit(limit);
         Shown shown(update);
         qint64 largest = 0;
@@ -297,7 +297,7 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
         // Start Update may be pressed again.
         putSetting("MakerURL", server.url(QString()));
         server.script(archiveReply(makeZip({{"Yahoo.mvz", "new"}})));
-        DataUpdate again(base.base(), QString(), 80);
+        DataUpdate again(base.workspace(), QString(), 80);
         EXPECT_EQ(again.start().outcome, DataUpdate::Outcome::Completed);
         EXPECT_EQ(base.readBytes("data/Yahoo.mvz"), "new");
         base.writeLines("data/Yahoo.mvz", {"old"});
@@ -311,7 +311,7 @@ TEST_F(DataUpdateTest, AnErrorPageCountsForNoProgress)
 {
     ScriptedReply notFound = ScriptedReply::withStatus("404 Not Found", QByteArray(5000, 'e'));
     server.script(notFound);
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     Shown shown(update);
 
     EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::DownloadFailed);
@@ -329,7 +329,7 @@ TEST_F(DataUpdateTest, DownloadGoesThroughTheGivenProxy)
 {
     putSetting("MakerURL", "http://maker.invalid");
     server.script(archiveReply(makeZip({{"Yahoo.mvz", "via proxy"}})));
-    DataUpdate update(base.base(), QStringLiteral("127.0.0.1"), server.port());
+    DataUpdate update(base.workspace(), QStringLiteral("127.0.0.1"), server.port());
 
     EXPECT_EQ(update.archiveUrl(), "http://maker.invalid/morvex/engines/mveng.zip");
     EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
@@ -341,7 +341,7 @@ TEST_F(DataUpdateTest, DownloadGoesThroughTheGivenProxy)
 TEST_F(DataUpdateTest, ArchiveGoneAfterTheDownloadStopsBeforeTheExtraction)
 {
     server.script(archiveReply(makeZip({{"Yahoo.mvz", "new"}})));
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     QObject::connect(&update, &DataUpdate::logLineAdded, [&](const QString& line) {
         if (line == "Got File")
             QFile::remove(update.archivePath());
@@ -363,7 +363,7 @@ TEST_F(DataUpdateTest, SecondStartIsRefusedAndAbortEndsTheDownloadWithoutExtract
     reply.chunks = {zip.left(10), zip.mid(10, 10), zip.mid(20)};
     reply.chunkDelayMs = 100;
     server.script(reply);
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     QList<bool> running;
     QObject::connect(&update, &DataUpdate::runningChanged, [&](bool r) { running << r; });
     DataUpdate::Outcome second {};
@@ -392,7 +392,7 @@ TEST_F(DataUpdateTest, ProgressBarFollowsTheDownloadThenEachFile)
         big[i] = char('a' + (i * 7919) % 26);
     const QByteArray zip = makeZip({{"Big.mvz", big}, {"Small.mvz", "small"}});
     server.script(archiveReply(zip));
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     Shown shown(update);
     EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
 
@@ -417,7 +417,7 @@ TEST_F(DataUpdateTest, EachEntryStreamsIntoItsTemporaryFile)
 {
     const QByteArray big(300000, 'z'); // a few hundred bytes packed
     server.script(archiveReply(makeZip({{"Big.mvz", big}})));
-    DataUpdate update(base.base(), QString(), 80);
+    DataUpdate update(base.workspace(), QString(), 80);
     qint64 largestTemporary = 0;
     QObject::connect(&update, &DataUpdate::progressChanged, [&] {
         const QFileInfoList temporaries = QDir(base.path("data")).entryInfoList({".mvtmp.*"}, QDir::Files | QDir::Hidden);
@@ -464,7 +464,7 @@ TEST_F(DataUpdateTest, EntriesBeyondTheSizeLimitsAreRefused)
         QDir(base.path("data")).removeRecursively();
         base.writeLines("data/Big.mvz", {"old"});
         server.script(archiveReply(c.archive));
-        DataUpdate update(base.base(), QString(), 80);
+        DataUpdate update(base.workspace(), QString(), 80);
         update.setExtractionLimits(fileLimit, totalLimit);
         Shown shown(update);
 
