@@ -80,7 +80,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString own = QAccessibleWidget::text(t);
+        QString own = QAccessibleWidget::text(t);
         if (t == QAccessible::Value || (t == QAccessible::Description && own.isEmpty()))
             return static_cast<LampWidget*>(widget())->state();
         return own;

@@ -18,7 +18,7 @@ namespace {
 // paragraph whole: each costs many times the text's size at once. A page
 // beyond this many characters is rendered a piece at a time, each piece a
 // paragraph of its own.
-constexpr qsizetype RenderedPiece = 64 * 1024;
+constexpr qsizetype RenderedPiece = qsizetype{64} * 1024;
 
 // Where the piece of page that starts at from ends: after its last tag, or
 // its last blank, or else where it is full.

@@ -37,7 +37,7 @@ void EngineDefinitionCache::listDataFolder()
 QString EngineDefinitionCache::locate(const QString& engine)
 {
     m_located.reset();
-    const QString exact = EngineDefinitionFile::pathFor(m_workspace, engine);
+    QString exact = EngineDefinitionFile::pathFor(m_workspace, engine);
     if (exact.isEmpty())
         return QString();
     if (const std::optional<Stamp> stamp = stampOf(exact)) {

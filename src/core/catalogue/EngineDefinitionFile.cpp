@@ -35,7 +35,7 @@ QString EngineDefinitionFile::pathFor(const Workspace& workspace, const QString&
 
 QString EngineDefinitionFile::locate(const Workspace& workspace, const QString& engine)
 {
-    const QString path = pathFor(workspace, engine);
+    QString path = pathFor(workspace, engine);
     if (path.isEmpty())
         return QString();
     if (QFileInfo(path).isFile())

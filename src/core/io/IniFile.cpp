@@ -94,7 +94,7 @@ bool isAscii(QStringView v)
 
 // A line being built: long enough for any line the file holds (255
 // characters of at most three bytes each) without allocating.
-using LineBuffer = QVarLengthArray<char, 4 * IniFile::MaxLine>;
+using LineBuffer = QVarLengthArray<char, qsizetype{4} * IniFile::MaxLine>;
 
 // The text up to its first line break, as a view: no copy of the string.
 QStringView firstLineView(const QString& text)
@@ -297,7 +297,7 @@ void IniFile::parse(QByteArray raw)
 IniFile::Line IniFile::own(QByteArrayView bytes)
 {
     // One allocation for many lines: a batch of saves writes thousands.
-    constexpr qsizetype BlockSize = 64 * 1024;
+    constexpr qsizetype BlockSize = qsizetype{64} * 1024;
     if (m_owned.empty() || m_owned.back().capacity() - m_owned.back().size() < bytes.size()) {
         m_owned.emplace_back();
         m_owned.back().reserve(std::max(BlockSize, bytes.size()));

@@ -18,7 +18,7 @@ namespace {
 // Body bytes waiting to be emitted beyond which libcurl is told to hold the
 // rest of the answer: it may arrive faster than the handlers take it, above
 // all while a modal dialog runs inside the request.
-constexpr qsizetype QueueLimit = 1024 * 1024;
+constexpr qsizetype QueueLimit = qsizetype{1024} * 1024;
 
 } // namespace
 
@@ -136,7 +136,8 @@ struct HttpClient::Request {
     static size_t onBody(char* data, size_t size, size_t count, void* user)
     {
         auto* r = static_cast<Request*>(user);
-        const qsizetype length = qsizetype(size * count);
+        const size_t bytes = size * count;
+        const auto length = qsizetype(bytes);
         if (r->queuedBytes >= QueueLimit) {
             r->curl.resumeAfterDelivery();
             return CURL_WRITEFUNC_PAUSE;

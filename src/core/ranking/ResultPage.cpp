@@ -7,7 +7,7 @@ namespace {
 const QByteArrayView Utf8Mark = "\xEF\xBB\xBF";
 
 // The length of the shown part beyond which its whole room is reserved.
-constexpr qsizetype ReserveFrom = 256 * 1024;
+constexpr qsizetype ReserveFrom = qsizetype{256} * 1024;
 
 bool isAscii(const QString& text)
 {

@@ -179,7 +179,7 @@ void write(const QString& path, Format format, const RunSummary& summary, const 
 
 QString writeAutomatic(const Workspace& workspace, Format format, const RunSummary& summary, const QDateTime& now)
 {
-    const QString path = autoReportPath(workspace, summary.site.title, format);
+    QString path = autoReportPath(workspace, summary.site.title, format);
     write(path, format, summary, now);
     return path;
 }

@@ -92,7 +92,7 @@ public:
     static constexpr QLatin1String Section{"Morvex Profile"};
 
     // The most a batch file may hold: one site's fields take a few KB.
-    static constexpr qsizetype MaxFileBytes = 1024 * 1024;
+    static constexpr qsizetype MaxFileBytes = qsizetype{1024} * 1024;
 
     // Saves go through the program's profile store.
     BatchImport(const Workspace& workspace, const SiteProfileStore& profiles);

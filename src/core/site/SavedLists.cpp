@@ -101,7 +101,7 @@ QString SavedLists::nameProblem(const QString& name) const
 
 QString SavedLists::save(const QString& name, const QStringList& items, QStringList& names) const
 {
-    if (const QString problem = nameProblem(name); !problem.isEmpty())
+    if (QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
     if (!name.isEmpty() && !isListed(name, names))
         names << name;
@@ -117,7 +117,7 @@ QString SavedLists::save(const QString& name, const QStringList& items, QStringL
 
 ListResult SavedLists::load(const QString& name) const
 {
-    if (const QString problem = nameProblem(name); !problem.isEmpty())
+    if (QString problem = nameProblem(name); !problem.isEmpty())
         return ListResult{problem, true, std::nullopt};
     const QString path = listPath(name);
     if (m_kind == Kind::Engine && !QFileInfo::exists(path)) {
@@ -132,7 +132,7 @@ ListResult SavedLists::load(const QString& name) const
 
 QString SavedLists::remove(const QString& name, QStringList& names) const
 {
-    if (const QString problem = nameProblem(name); !problem.isEmpty())
+    if (QString problem = nameProblem(name); !problem.isEmpty())
         return problem;
     const QString path = listPath(name);
     if (QFileInfo::exists(path))

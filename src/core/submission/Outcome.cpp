@@ -44,7 +44,7 @@ QString statusText(Kind k)
 // The list shows one line per engine, whatever the name holds.
 QString listEntry(Kind k, const QString& engine)
 {
-    const QString name = singleLineText(engine);
+    QString name = singleLineText(engine);
     switch (k) {
     case Kind::Skipped:
         return QStringLiteral("Skipped: ") + name;

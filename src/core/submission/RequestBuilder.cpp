@@ -93,7 +93,7 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const 
                 oldest = e;
         m_layouts.erase(oldest);
     }
-    return *m_layouts.insert(path, std::move(layout));
+    return *m_layouts.insert(path, layout);
 }
 
 const QString& RequestBuilder::encodedSiteText(int index) const

@@ -34,7 +34,7 @@ public:
     // ExpectedSize before a Content-Length header has been seen.
     static constexpr int UnknownSize = 2147483647;
     // The largest archive taken: the engine data are far smaller.
-    static constexpr qint64 DefaultArchiveLimit = 32 * 1024 * 1024;
+    static constexpr qint64 DefaultArchiveLimit = qint64{32} * 1024 * 1024;
 
     enum class Outcome {
         Completed,      // extracted, archive deleted, update.log saved: show CompletionMessage and close

@@ -96,7 +96,7 @@ void ZipExtractor::setLimits(qint64 fileLimit, qint64 totalLimit)
 QString ZipExtractor::fileNameFor(const QString& storedName)
 {
     const qsizetype cut = std::max(storedName.lastIndexOf(u'/'), storedName.lastIndexOf(u'\\'));
-    const QString name = storedName.mid(cut + 1);
+    QString name = storedName.mid(cut + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
         return {};
     return name;

@@ -28,8 +28,8 @@ public:
     static constexpr int TooLarge = 1000;
 
     // Engine data files are kilobytes: these leave a wide margin.
-    static constexpr qint64 DefaultFileLimit = 32 * 1024 * 1024;
-    static constexpr qint64 DefaultTotalLimit = 64 * 1024 * 1024;
+    static constexpr qint64 DefaultFileLimit = qint64{32} * 1024 * 1024;
+    static constexpr qint64 DefaultTotalLimit = qint64{64} * 1024 * 1024;
 
     enum class Progress {
         NewFile,   // an entry is about to be read: its name and its size

@@ -29,5 +29,6 @@ void BlinkLabel::paintEvent(QPaintEvent* e)
     if (m_shown)
         QLabel::paintEvent(e);
     else
-        QFrame::paintEvent(e);
+        // The frame without the label's text is the blink's dark phase.
+        QFrame::paintEvent(e); // NOLINT(bugprone-parent-virtual-call)
 }

@@ -22,7 +22,7 @@ public:
         const QAbstractItemModel* model = list->model();
         connect(model, &QAbstractItemModel::rowsInserted, this, [this, model](const QModelIndex&, int first, int last) {
             if (m_valid && first <= qsizetype(m_sizes.size()))
-                m_sizes.insert(m_sizes.begin() + first, size_t(last - first + 1), QSize());
+                m_sizes.insert(m_sizes.begin() + first, size_t(last) - size_t(first) + 1, QSize());
             keepIfInStep(model);
         });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this, model](const QModelIndex&, int first, int last) {
