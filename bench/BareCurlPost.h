@@ -9,8 +9,7 @@
 
 class BareCurlPost {
 public:
-    explicit BareCurlPost(const QByteArray& body,
-        const QByteArray& contentType = "application/x-www-form-urlencoded")
+    explicit BareCurlPost(const QByteArray& body, const QByteArray& contentType = "application/x-www-form-urlencoded")
     {
         m_easy = curl_easy_init();
         m_headers = curl_slist_append(nullptr, "Content-Type: " + contentType);

@@ -68,12 +68,11 @@ private:
         const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
         ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        sockaddr_in address {};
+        sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(listener, 128) != 0
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 128) != 0
             || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             fail("server socket");
         announce(ntohs(address.sin_port));
@@ -100,8 +99,7 @@ private:
             }
             ::close(connection);
         }
-        std::printf("server (own process, one thread): %ld requests answered, %ld not as expected\n", seen,
-            unexpected);
+        std::printf("server (own process, one thread): %ld requests answered, %ld not as expected\n", seen, unexpected);
         std::fflush(stdout);
     }
 

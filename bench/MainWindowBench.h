@@ -33,7 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // error box ends the benchmark.
 class SilentServices : public QtUiServices {
 public:
-    void showMessage(QWidget*, const QString&) override {}
+    void showMessage(QWidget*, const QString&) override { }
     void showError(QWidget*, const QString& text) override
     {
         std::fprintf(stderr, "error: %s\n", qPrintable(text));

@@ -41,7 +41,10 @@ inline SiteRecord recordFor(int n)
     return r;
 }
 
-inline QString nameFor(int n) { return QStringLiteral("Profile %1").arg(n, 5, 10, QChar(u'0')); }
+inline QString nameFor(int n)
+{
+    return QStringLiteral("Profile %1").arg(n, 5, 10, QChar(u'0'));
+}
 
 // The bytes of the four profile files (store, names, addresses, index) of a
 // store holding profiles 0 .. count-1, every tenth stamped by a run.
@@ -57,7 +60,8 @@ inline QList<QByteArray> storeFileBytes(int count)
         records += one.serialise();
         names += (nameFor(n) + QStringLiteral("\r\n")).toUtf8();
         urls += (r.fullUrl() + QStringLiteral("\r\n")).toUtf8();
-        index += (u'[' + r.fullUrl() + QStringLiteral("]\r\nprofile=") + nameFor(n) + QStringLiteral("\r\n\r\n")).toUtf8();
+        index
+            += (u'[' + r.fullUrl() + QStringLiteral("]\r\nprofile=") + nameFor(n) + QStringLiteral("\r\n\r\n")).toUtf8();
     }
     return {records, names, urls, index};
 }
@@ -106,7 +110,10 @@ inline void writeAndFlush(const QString& path, const QByteArray& bytes)
     ::close(fd);
 }
 
-inline double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+inline double msSince(const QElapsedTimer& t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
 
 // One figure per round; min and median over the rounds.
 struct Figures {

@@ -123,8 +123,8 @@ int main(int argc, char** argv)
         std::printf("request failed: %s\n", e.what());
         return 1;
     }
-    std::printf("%d rounds of %d form POSTs per side, alternating, after %d of each to warm up\n", RoundCount,
-        Requests, WarmUp);
+    std::printf("%d rounds of %d form POSTs per side, alternating, after %d of each to warm up\n", RoundCount, Requests,
+        WarmUp);
     std::printf("  microseconds per request       min   median\n");
     std::printf("  HttpClient (events flowing): %6.1f   %6.1f\n", morvex.min(), morvex.median());
     std::printf("  bare libcurl easy loop:      %6.1f   %6.1f\n", reference.min(), reference.median());

@@ -64,8 +64,8 @@ bool runScenario(const char* title, bool resaves, int rounds)
     QDir().mkpath(store.folder());
     QDir().mkpath(import.folder());
     for (int i = 0; i < BatchFiles; ++i)
-        TextFile::writeAtomic(
-            import.folder() + QStringLiteral("site%1.txt").arg(i, 4, 10, QChar(u'0')), batchFile(i, resaves));
+        TextFile::writeAtomic(import.folder() + QStringLiteral("site%1.txt").arg(i, 4, 10, QChar(u'0')),
+            batchFile(i, resaves));
     const QList<QByteArray> start = storeFileBytes(StoreSize);
     const QStringList paths = storeFilePaths(store);
     const QStringList selected = import.fileNames();

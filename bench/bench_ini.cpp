@@ -118,8 +118,8 @@ int main(int argc, char** argv)
     const QByteArray store = makeStore(10000);
     writeAndFlush(path, store);
 
-    std::printf("INI record file: 10,000 sections, %.1f MB, %d rounds after one warm-up of each\n",
-        store.size() / 1e6, Rounds);
+    std::printf("INI record file: 10,000 sections, %.1f MB, %d rounds after one warm-up of each\n", store.size() / 1e6,
+        Rounds);
     std::printf("%-44s %19s %19s %7s\n", "", "Morvex (ms)", "reference (ms)", "ratio");
     std::printf("%-44s %9s %9s %9s %9s %7s\n", "", "min", "median", "min", "median", "median");
 

@@ -92,8 +92,8 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
         writeAndFlush(scratch, bytes);
         storeFlush.add(msSince(t));
 
-        const QByteArray others[] = {fileBytes(store.namesPath()), fileBytes(store.urlsPath()),
-            fileBytes(store.indexPath())};
+        const QByteArray others[]
+            = {fileBytes(store.namesPath()), fileBytes(store.urlsPath()), fileBytes(store.indexPath())};
         t.restart();
         writeAndFlush(scratch, bytes);
         for (const QByteArray& o : others)
@@ -159,8 +159,8 @@ int main(int argc, char** argv)
     const int saves = argumentOr(argc, argv, 2, 10, 1);
 
     std::printf("Site profile store: per-save and per-load time beside references in the same run\n");
-    const QList<int> sizes = argc > 3 ? QList<int>{std::max(1, QString::fromLocal8Bit(argv[3]).toInt())}
-                                      : QList<int>{1000, 10000, 50000};
+    const QList<int> sizes
+        = argc > 3 ? QList<int>{std::max(1, QString::fromLocal8Bit(argv[3]).toInt())} : QList<int>{1000, 10000, 50000};
     bool ok = true;
     for (const int size : sizes)
         ok = runSize(size, rounds, saves) && ok;

@@ -42,8 +42,10 @@ QByteArray definitionFile(int i)
     f += "\r\n[ExtraFields]\r\nextrafields=4\r\n";
     for (int e = 1; e <= 4; ++e)
         f += "Extra" + QByteArray::number(e) + "=x" + QByteArray::number(e) + ",value " + QByteArray::number(e) + "\r\n";
-    f += "\r\n[SITE]\r\nACTION=http://engine" + QByteArray::number(i) + ".example/cgi-bin/add.cgi\r\n"
-         "METHOD=POST\r\nURL=http://engine" + QByteArray::number(i) + ".example/add.html\r\n\r\n";
+    f += "\r\n[SITE]\r\nACTION=http://engine" + QByteArray::number(i)
+        + ".example/cgi-bin/add.cgi\r\n"
+          "METHOD=POST\r\nURL=http://engine"
+        + QByteArray::number(i) + ".example/add.html\r\n\r\n";
     return f;
 }
 
@@ -150,18 +152,17 @@ int main(int argc, char** argv)
     }
 
     std::printf("%d definition files of %lld bytes on average, %d rounds taken in turns\n", kEngines,
-                fileBytes / kEngines, kRounds);
+        fileBytes / kEngines, kRounds);
     std::printf("%-44s %12s %12s\n", "us per engine", "min", "median");
-    const auto row = [](const char* what, const Times& x) {
-        std::printf("%-44s %12.2f %12.2f\n", what, x.min(), x.median());
-    };
+    const auto row
+        = [](const char* what, const Times& x) { std::printf("%-44s %12.2f %12.2f\n", what, x.min(), x.median()); };
     row("first build (find, read, parse, encode)", first);
     row("reference: read the file whole", read);
     row("build again, same builder (from its cache)", cached);
     std::printf("ratio first build / read:  min %.2f, median %.2f\n", first.min() / read.min(),
-                first.median() / read.median());
+        first.median() / read.median());
     std::printf("ratio cached / first build: min %.2f, median %.2f\n", cached.min() / first.min(),
-                cached.median() / first.median());
+        cached.median() / first.median());
     std::printf("body %lld bytes per request\n", bodyBytes / kEngines);
     return 0;
 }

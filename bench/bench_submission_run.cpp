@@ -81,9 +81,8 @@ SiteRecord profileRecord()
     r.title = QStringLiteral("Example Site");
     r.desc = QStringList{QStringLiteral("Examples of every kind, made to order.")};
     r.category = QStringLiteral("Computer => Internet");
-    const char* const words[] = {"examples", "samples", "models", "patterns", "templates", "designs", "ideas",
-        "guides", "lessons", "tutorials", "demos", "cases", "specimens", "prototypes", "mockups", "drafts",
-        "sketches", "outlines"};
+    const char* const words[] = {"examples", "samples", "models", "patterns", "templates", "designs", "ideas", "guides",
+        "lessons", "tutorials", "demos", "cases", "specimens", "prototypes", "mockups", "drafts", "sketches", "outlines"};
     for (int i = 0; i < 18; ++i)
         r.keys[i] = QString::fromLatin1(words[i]);
     r.name = QStringLiteral("Jane Doe");
@@ -118,8 +117,8 @@ QByteArray definitionFile(const QString& action, int engine)
     for (int i = 0; i < categories.size(); ++i)
         f += QByteArray::number(i) + '=' + categoryValue(categories.at(i)) + "\r\n";
     f += "\r\n[ExtraFields]\r\nextrafields=2\r\nExtra1=Mode,suggest\r\nExtra2=Geography,\r\n";
-    f += "\r\n[SITE]\r\nACTION=" + action.toUtf8() + "\r\nMETHOD=POST\r\nURL=http://engine"
-        + QByteArray::number(engine) + ".example/add/\r\n";
+    f += "\r\n[SITE]\r\nACTION=" + action.toUtf8() + "\r\nMETHOD=POST\r\nURL=http://engine" + QByteArray::number(engine)
+        + ".example/add/\r\n";
     return f;
 }
 

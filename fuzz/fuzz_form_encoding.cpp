@@ -13,8 +13,8 @@ bool isUpperHex(QChar c)
 
 bool keptAsIs(QChar c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'
-        || c == u'_' || c == u'.' || c == u'*';
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_'
+        || c == u'.' || c == u'*';
 }
 
 // Percent-decoding as a server does it, "+" a blank.

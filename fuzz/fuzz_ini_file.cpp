@@ -76,9 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool old = (w.kind & 1) && !existing.isEmpty();
         const QString section = old ? existing.at(int(w.section.size() % existing.size())) : w.section;
         switch (w.kind >> 1) {
-        case 0: ini.writeString(section, w.key, w.value); break;
-        case 1: ini.deleteKey(section, w.key); break;
-        default: ini.eraseSection(section); break;
+        case 0:
+            ini.writeString(section, w.key, w.value);
+            break;
+        case 1:
+            ini.deleteKey(section, w.key);
+            break;
+        default:
+            ini.eraseSection(section);
+            break;
         }
     }
     readEverything(ini);

@@ -46,7 +46,7 @@ public:
     }
 
     QVariant currentValue() const override { return value(); }
-    void setCurrentValue(const QVariant&) override {} // a display: only the program changes it
+    void setCurrentValue(const QVariant&) override { } // a display: only the program changes it
     QVariant maximumValue() const override { return maximum(); }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
@@ -265,10 +265,7 @@ public:
         c.clearSelection();
         edit()->setTextCursor(c);
     }
-    void setSelection(int, int start, int end) override
-    {
-        edit()->setTextCursor(cursorAt(start, end));
-    }
+    void setSelection(int, int start, int end) override { edit()->setTextCursor(cursorAt(start, end)); }
     int cursorPosition() const override { return edit()->textCursor().position(); }
     void setCursorPosition(int position) override { edit()->setTextCursor(cursorAt(position, position)); }
     QString text(int start, int end) const override
@@ -330,7 +327,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (auto* counter = qobject_cast<SevenSegmentCounter*>(widget); counter && className == QLatin1String("SevenSegmentCounter"))
+    if (auto* counter = qobject_cast<SevenSegmentCounter*>(widget);
+        counter && className == QLatin1String("SevenSegmentCounter"))
         return new CounterInterface(counter);
     if (auto* box = qobject_cast<QComboBox*>(widget); box && className == QLatin1String("QComboBox"))
         return new ComboBoxInterface(box);

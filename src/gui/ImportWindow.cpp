@@ -53,8 +53,7 @@ void ImportWindow::build()
         layout->addWidget(r);
         return r;
     };
-    m_allEnginesButton
-        = radio("importAllEnginesButton", BatchImport::AllEnginesCaption, BatchImport::AllEnginesHint);
+    m_allEnginesButton = radio("importAllEnginesButton", BatchImport::AllEnginesCaption, BatchImport::AllEnginesHint);
     m_majorEnginesButton
         = radio("importMajorEnginesButton", BatchImport::MajorEnginesCaption, BatchImport::MajorEnginesHint);
     m_majorEnginesButton->setChecked(true);
@@ -62,8 +61,8 @@ void ImportWindow::build()
     auto* row = new QHBoxLayout;
     auto button = [&](const char* objectName, QLatin1String caption, QLatin1String hint, QStyle::StandardPixmap glyph,
                       void (ImportWindow::*work)()) {
-        auto* b = named(new QPushButton(style()->standardIcon(glyph), QString(caption), this), objectName,
-            QString(caption));
+        auto* b
+            = named(new QPushButton(style()->standardIcon(glyph), QString(caption), this), objectName, QString(caption));
         setHint(b, QString(hint));
         row->addWidget(b);
         if (work)

@@ -81,8 +81,8 @@ private:
     CurrentSite* m_site;
 
     QTabWidget* m_tabs = nullptr;
-    QSize m_fullSize;                    // the window with nothing cut
-    QScrollArea* m_scroller = nullptr;   // around the tabs while they scroll
+    QSize m_fullSize; // the window with nothing cut
+    QScrollArea* m_scroller = nullptr; // around the tabs while they scroll
     SiteDataPage* m_siteDataPage = nullptr;
     EnginesPage* m_enginesPage = nullptr;
     SubmitPage* m_submitPage = nullptr;

@@ -86,7 +86,7 @@ private:
     FramePacer* m_pacer = nullptr;
     Grid* m_grid = nullptr;
     Hints m_hints;
-    bool m_hintsTold = false;    // m_hints is what the layout around was last told
+    bool m_hintsTold = false; // m_hints is what the layout around was last told
     bool m_layoutPending = false;
 
     BlinkLabel* m_status = nullptr;

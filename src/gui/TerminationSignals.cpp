@@ -59,8 +59,7 @@ TerminationSignals::~TerminationSignals()
 void TerminationSignals::onReadable()
 {
     char bytes[64];
-    while (::read(signalSockets[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(signalSockets[0], bytes, sizeof bytes) > 0) { }
     m_received = true;
     emit received();
 

@@ -19,7 +19,8 @@ public:
     virtual void showMessage(QWidget* parent, const QString& text) = 0;
     // A message box with a caption and buttons; gives back the button pressed.
     virtual QMessageBox::StandardButton messageBox(QWidget* parent, const QString& title, const QString& text,
-        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) = 0;
+        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
+        = 0;
     // The standard error box: title "Morvex", the error's text.
     virtual void showError(QWidget* parent, const QString& text) = 0;
 
@@ -59,4 +60,3 @@ public:
 
 // Converts a "text|patterns|text|patterns" filter into Qt's form.
 QString qtFileFilter(const QString& filter);
-

@@ -41,7 +41,10 @@ QAccessibleInterface* accessible(QObject* o)
     return i;
 }
 
-QString nameOf(QObject* o) { return accessible(o)->text(QAccessible::Name); }
+QString nameOf(QObject* o)
+{
+    return accessible(o)->text(QAccessible::Name);
+}
 
 class Accessibility : public MainWindowFixture {
 protected:
@@ -301,14 +304,23 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
     };
     const Step steps[] = {
         {[] {}, "off"},
-        {[&] { emit run().requestStateChanged(SubmissionRun::RequestState::Sending);
-             panel->showNow(); }, "sending"},
+        {[&] {
+             emit run().requestStateChanged(SubmissionRun::RequestState::Sending);
+             panel->showNow();
+         },
+            "sending"},
         {[&] { panel->showPaused(); }, "paused"},
         {[&] { panel->showResumed(); }, "sending"},
-        {[&] { emit run().requestStateChanged(SubmissionRun::RequestState::Failed);
-             panel->showNow(); }, "failed"},
-        {[&] { emit run().requestStateChanged(SubmissionRun::RequestState::None);
-             panel->showNow(); }, "off"},
+        {[&] {
+             emit run().requestStateChanged(SubmissionRun::RequestState::Failed);
+             panel->showNow();
+         },
+            "failed"},
+        {[&] {
+             emit run().requestStateChanged(SubmissionRun::RequestState::None);
+             panel->showNow();
+         },
+            "off"},
     };
     for (const Step& step : steps) {
         step.act();
@@ -374,18 +386,21 @@ TEST_F(Accessibility, StatusPanelIsANamedGroupOfLabelledValues)
         std::function<void(const QString&)> show;
     };
     const Case cases[] = {
-        {"statusLabel", "Submisstion Status:", [this](const QString& t) {
-             emit run().statusChanged(t);
-             ui<StatusPanel>("statusPanel")->showNow();
-         }},
-        {"submittingSiteLabel", "Submitting Site:", [this](const QString& t) {
-             emit run().submittingSiteChanged(t);
-             ui<StatusPanel>("statusPanel")->showNow();
-         }},
-        {"currentEngineLabel", "Current Engine:", [this](const QString& t) {
-             emit run().currentEngineChanged(t);
-             ui<StatusPanel>("statusPanel")->showNow();
-         }},
+        {"statusLabel", "Submisstion Status:",
+            [this](const QString& t) {
+                emit run().statusChanged(t);
+                ui<StatusPanel>("statusPanel")->showNow();
+            }},
+        {"submittingSiteLabel", "Submitting Site:",
+            [this](const QString& t) {
+                emit run().submittingSiteChanged(t);
+                ui<StatusPanel>("statusPanel")->showNow();
+            }},
+        {"currentEngineLabel", "Current Engine:",
+            [this](const QString& t) {
+                emit run().currentEngineChanged(t);
+                ui<StatusPanel>("statusPanel")->showNow();
+            }},
     };
     const QString dots(50, u'.');
     for (const Case& c : cases) {

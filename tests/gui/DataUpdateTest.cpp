@@ -288,10 +288,13 @@ TEST_F(UpdateDataFiles, ClosingTheWindowDuringADownloadStopsItFirst)
     bool dialogClosed = false;
     nextUpdateDialog([&](DataUpdateDialog& d) {
         auto* update = find<DataUpdate>(&d, "dataUpdate");
-        QObject::connect(update, &DataUpdate::lastLogLineReplaced, &d, [&] {
-            if (windowClosedAtOnce)
-                windowClosedAtOnce = window->close();
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            update, &DataUpdate::lastLogLineReplaced, &d,
+            [&] {
+                if (windowClosedAtOnce)
+                    windowClosedAtOnce = window->close();
+            },
+            Qt::SingleShotConnection);
         pressStart(d);
         dialogClosed = !d.isVisible();
         EXPECT_EQ(d.result(), QDialog::Rejected);

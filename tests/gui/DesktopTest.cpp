@@ -18,7 +18,7 @@ namespace {
 
 const int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-class ProductIcon : public MainWindowFixture {};
+class ProductIcon : public MainWindowFixture { };
 
 TEST_F(ProductIcon, TheWindowCarriesTheIconInEveryInstalledSize)
 {

@@ -306,9 +306,12 @@ struct DialogCase {
     bool hasDelete, fixedFrame;
 };
 
-void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.objectName; }
+void PrintTo(const DialogCase& c, std::ostream* os)
+{
+    *os << c.objectName;
+}
 
-class DialogLook : public Dialogs, public ::testing::WithParamInterface<DialogCase> {};
+class DialogLook : public Dialogs, public ::testing::WithParamInterface<DialogCase> { };
 
 TEST_P(DialogLook, CaptionLabelNameBoxButtonsAndFrame)
 {
@@ -341,24 +344,20 @@ NameDialog* savedListDialog(SavedLists::Kind kind, SavedListDialog::Mode mode, M
 using Kind = SavedLists::Kind;
 using Mode = SavedListDialog::Mode;
 
-INSTANTIATE_TEST_SUITE_P(All, DialogLook, ::testing::Values(
-    DialogCase{"profileSaveDialog",
-        [](MainWindow& w) { return new ProfileSaveDialog(w.profiles(), SiteRecord{}, QString(), &w); },
-        "Save Site Profile", "Enter a name for this site profile", false, true},
-    DialogCase{"profileLoadDialog", [](MainWindow& w) { return new ProfileLoadDialog(w.profiles(), &w); },
-        "Load Site Profile", "Please select a site to load:", true, true},
-    DialogCase{"siteListSaveDialog",
-        [](MainWindow& w) { return savedListDialog(Kind::Batch, Mode::Save, w); },
-        "Save Batch List", "Please select a name for this batch list:", false, true},
-    DialogCase{"siteListLoadDialog",
-        [](MainWindow& w) { return savedListDialog(Kind::Batch, Mode::Load, w); },
-        "Load Batch List", "Please select a batch list to load:", true, true},
-    DialogCase{"engineListSaveDialog",
-        [](MainWindow& w) { return savedListDialog(Kind::Engine, Mode::Save, w); },
-        "Save Engine List", "Enter a name for the engine list you wish to save:", false, false},
-    DialogCase{"engineListLoadDialog",
-        [](MainWindow& w) { return savedListDialog(Kind::Engine, Mode::Load, w); },
-        "Load Engine List", "Please select an engine list to load:", true, false}
-), [](const auto& info) { return std::string(info.param.objectName); });
+INSTANTIATE_TEST_SUITE_P(All, DialogLook,
+    ::testing::Values(DialogCase{"profileSaveDialog",
+                          [](MainWindow& w) { return new ProfileSaveDialog(w.profiles(), SiteRecord{}, QString(), &w); },
+                          "Save Site Profile", "Enter a name for this site profile", false, true},
+        DialogCase{"profileLoadDialog", [](MainWindow& w) { return new ProfileLoadDialog(w.profiles(), &w); },
+            "Load Site Profile", "Please select a site to load:", true, true},
+        DialogCase{"siteListSaveDialog", [](MainWindow& w) { return savedListDialog(Kind::Batch, Mode::Save, w); },
+            "Save Batch List", "Please select a name for this batch list:", false, true},
+        DialogCase{"siteListLoadDialog", [](MainWindow& w) { return savedListDialog(Kind::Batch, Mode::Load, w); },
+            "Load Batch List", "Please select a batch list to load:", true, true},
+        DialogCase{"engineListSaveDialog", [](MainWindow& w) { return savedListDialog(Kind::Engine, Mode::Save, w); },
+            "Save Engine List", "Enter a name for the engine list you wish to save:", false, false},
+        DialogCase{"engineListLoadDialog", [](MainWindow& w) { return savedListDialog(Kind::Engine, Mode::Load, w); },
+            "Load Engine List", "Please select an engine list to load:", true, false}),
+    [](const auto& info) { return std::string(info.param.objectName); });
 
 } // namespace

@@ -109,7 +109,9 @@ TEST_F(EnginesTest, ControlsCarryTheirNamesCaptionsAndHints)
         const char* hint;
     };
     const Row rows[] = {
-        {"saveEngineListButton", "Save", "After you have selected engines you wish to submit to, move them to the Engines to submit list and click here to save that engine list for future use."},
+        {"saveEngineListButton", "Save",
+            "After you have selected engines you wish to submit to, move them to the Engines to submit list and click "
+            "here to save that engine list for future use."},
         {"loadEngineListButton", "Load", "Load an engine list you have preciously saved."},
         {"moveSelectedButton", "Move Selected", "Moves selected Available engines to the Engines to submit window."},
         {"selectAllButton", "Select All Engines", "Selects ALL available engines"},
@@ -211,8 +213,8 @@ TEST_F(EnginesTest, MajorEnginesAfterSelectAllLeavesTheNineSortedOnTheEnginesTab
     form->switchTabByProgram(ui("enginesPage"));
     button("majorEnginesButton")->click();
 
-    expectChosen({"Alta Vista", "AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos", "Morvex Search",
-        "Webcrawler", "Yahoo"});
+    expectChosen(
+        {"Alta Vista", "AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos", "Morvex Search", "Webcrawler", "Yahoo"});
     EXPECT_EQ(tabs()->currentWidget(), ui("enginesPage"));
     EXPECT_EQ(queueCount(), 9);
     EXPECT_EQ(queueCaption(), "Engines to Submit:");
@@ -462,7 +464,8 @@ TEST_F(EnginesTest, BatchListsAreRefusedWithTheirMessages)
     button("loadSiteListButton")->click();
     button("saveSiteListButton")->click();
     EXPECT_EQ(services.texts(),
-        (QStringList{"You cannot load a batch list until you save one.", "Before saving a batch list, you must add items."}));
+        (QStringList{"You cannot load a batch list until you save one.",
+            "Before saving a batch list, you must add items."}));
 
     services.messages.clear();
     dir.writeLines("sites/mvzbatch.mvz", {"Mine"});

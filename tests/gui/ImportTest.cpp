@@ -35,8 +35,9 @@ QStringList batchFile(const QString& profile, const QString& host, const QString
     QStringList lines{"[Morvex Profile]"};
     if (!profile.isEmpty())
         lines << "PROFILE=" + profile;
-    return lines + QStringList{"FORWARD=http://", "URL=" + host, "TITLE=" + title, "DESC=About " + title,
-                       "CATEGORY=Business", "KEY1=" + title.toLower(), "EMAIL=web@" + host};
+    return lines
+        + QStringList{"FORWARD=http://", "URL=" + host, "TITLE=" + title, "DESC=About " + title, "CATEGORY=Business",
+            "KEY1=" + title.toLower(), "EMAIL=web@" + host};
 }
 
 class Import : public MainWindowFixture {

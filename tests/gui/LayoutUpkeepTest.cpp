@@ -71,30 +71,35 @@ TEST(SortedListWidget, LaysOutItsRowsAsAPlainListDoesThroughEveryChange)
         std::function<void(QListWidget&)> apply;
     };
     const Step steps[] = {
-        {"rows added at the end", [](QListWidget& l) {
-             for (int i = 0; i < 30; ++i)
-                 l.addItem(QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0')));
-         }},
+        {"rows added at the end",
+            [](QListWidget& l) {
+                for (int i = 0; i < 30; ++i)
+                    l.addItem(QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0')));
+            }},
         {"a wide row in the middle", [&](QListWidget& l) { l.insertItem(12, longName); }},
-        {"the first rows taken", [](QListWidget& l) {
-             for (int i = 0; i < 5; ++i)
-                 delete l.takeItem(0);
-         }},
-        {"the widest row taken", [&](QListWidget& l) { delete l.takeItem(l.row(l.findItems(longName, Qt::MatchExactly).value(0))); }},
+        {"the first rows taken",
+            [](QListWidget& l) {
+                for (int i = 0; i < 5; ++i)
+                    delete l.takeItem(0);
+            }},
+        {"the widest row taken",
+            [&](QListWidget& l) { delete l.takeItem(l.row(l.findItems(longName, Qt::MatchExactly).value(0))); }},
         {"a row's text made wider", [&](QListWidget& l) { l.item(20)->setText(longName + longName); }},
         {"the same row narrowed", [](QListWidget& l) { l.item(20)->setText(QStringLiteral("x")); }},
         {"a row in another script", [](QListWidget& l) { l.insertItem(3, QStringLiteral("検索エンジン Ωμέγα")); }},
         {"rows sorted", [](QListWidget& l) { l.sortItems(Qt::DescendingOrder); }},
-        {"a larger font", [](QListWidget& l) {
-             QFont f = l.font();
-             f.setPointSize(f.pointSize() + 6);
-             l.setFont(f);
-         }},
+        {"a larger font",
+            [](QListWidget& l) {
+                QFont f = l.font();
+                f.setPointSize(f.pointSize() + 6);
+                l.setFont(f);
+            }},
         {"the last row taken", [](QListWidget& l) { delete l.takeItem(l.count() - 1); }},
-        {"everything cleared and one row added", [](QListWidget& l) {
-             l.clear();
-             l.addItem(QStringLiteral("Alone"));
-         }},
+        {"everything cleared and one row added",
+            [](QListWidget& l) {
+                l.clear();
+                l.addItem(QStringLiteral("Alone"));
+            }},
     };
     for (const Step& step : steps) {
         step.apply(ours);
@@ -106,7 +111,11 @@ TEST(SortedListWidget, LaysOutItsRowsAsAPlainListDoesThroughEveryChange)
 
 TEST(SortedListWidget, SetItemsShowsEntriesInOrderEqualOnesAsGiven)
 {
-    struct Case { const char* what; QStringList given; QStringList shown; };
+    struct Case {
+        const char* what;
+        QStringList given;
+        QStringList shown;
+    };
     const Case cases[] = {
         {"in order", {"alpha", "Beta", "gamma"}, {"alpha", "Beta", "gamma"}},
         {"in order, equal but for case", {"Alpha", "beta", "BETA", "Beta", "gamma"},
@@ -192,7 +201,11 @@ TEST(StatusPanel, TextsThatKeepItsSizeLeaveTheWindowAloneAndOthersResizeItAsAFre
 
     // Texts wide enough to change the panel's size hint lay the window out
     // again, and everything ends where a window laid out afresh puts it.
-    struct Texts { const char* what; QString engine; QString site; };
+    struct Texts {
+        const char* what;
+        QString engine;
+        QString site;
+    };
     const Texts cases[] = {
         {"a long engine name", QString(90, u'W'), QStringLiteral("http://www.example.com")},
         {"a long site address", QStringLiteral("Engine"), QStringLiteral("http://www.example.com/") + QString(120, u'p')},

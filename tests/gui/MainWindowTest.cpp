@@ -155,9 +155,10 @@ TEST_F(MainWindow, DataVersionNoticeShowsOncePerAnnouncedVersion)
     dir.writeLines("data/mvversion.mvz", {"[VERSION]", "version=2.50"});
     putSetting("MakerURL", "http://maker.example:8080");
     open();
-    EXPECT_EQ(services.texts(), QStringList{
-        "You are running an outdated version of Morvex.  Please visit Brennmoor at maker.example:8080 to get "
-        "version 2.50.  This message will display only once."});
+    EXPECT_EQ(services.texts(),
+        QStringList{
+            "You are running an outdated version of Morvex.  Please visit Brennmoor at maker.example:8080 to get "
+            "version 2.50.  This message will display only once."});
     window.reset();
     services.messages.clear();
     open();
@@ -171,7 +172,8 @@ TEST_F(MainWindow, MissingVersionFileGivesAnEmptyVersionAndIsCreated)
     QFile::remove(dir.path("data/mvversion.mvz"));
     open();
     ASSERT_EQ(services.texts().size(), 1);
-    EXPECT_TRUE(services.texts().at(0).contains(" to get version .  This message")) << services.texts().at(0).toStdString();
+    EXPECT_TRUE(services.texts().at(0).contains(" to get version .  This message"))
+        << services.texts().at(0).toStdString();
     EXPECT_EQ(dir.readLines("data/mvversion.mvz"), (QStringList{"[VERSION]", "version=2.35", ""}));
 }
 
@@ -236,8 +238,9 @@ TEST_F(MainWindow, CloseSavesAndNextStartRestores)
 TEST_F(MainWindow, LastSiteWithUpperCaseKeysIsReadWhole)
 {
     writeCatalogue();
-    dir.writeLines("sites/last.mvz", {"[LASTSAVED]", "forward=http://", "url=a.example", "DESC=d ", "EMAIL=e",
-        "ADDRESS=1 Road", "STATE=ST", "ZIP=9", "PHONE=5", "FAX=6"});
+    dir.writeLines("sites/last.mvz",
+        {"[LASTSAVED]", "forward=http://", "url=a.example", "DESC=d ", "EMAIL=e", "ADDRESS=1 Road", "STATE=ST", "ZIP=9",
+            "PHONE=5", "FAX=6"});
     open();
     EXPECT_EQ(site().fullUrl(), "http://a.example");
     EXPECT_EQ(ui<LinesEdit>("descriptionEdit")->lines(), QStringList{"d "});
@@ -390,10 +393,10 @@ TEST_F(MainWindow, CategoryBoxPicksByTheFirstLettersTyped)
         const char* shown;
     };
     const Case closed[] = {
-        {"b", "Business"},           // the first entry, though none was shown
+        {"b", "Business"}, // the first entry, though none was shown
         {"computers a", "Computers and Internet"},
         {"business a", "Business and Economy"},
-        {"ex", "Education"},            // "x" starts nothing after "e": dropped
+        {"ex", "Education"}, // "x" starts nothing after "e": dropped
         {"z", "Education"},
         {"A", "Arts"},
     };
@@ -470,8 +473,9 @@ TEST_F(MainWindow, SiteButtonsRefuseWithoutAddressOrStore)
     ui<QLineEdit>("webPageEdit")->clear();
     ui<QPushButton>("saveSiteButton")->click();
     ui<QPushButton>("loadSiteButton")->click();
-    EXPECT_EQ(services.texts(), (QStringList{"You must at least have a web site entered to save.",
-                                    "You cannot load a site profile until you save one."}));
+    EXPECT_EQ(services.texts(),
+        (QStringList{"You must at least have a web site entered to save.",
+            "You cannot load a site profile until you save one."}));
     EXPECT_TRUE(services.dialogTitles.isEmpty());
 }
 
@@ -525,7 +529,10 @@ TEST_F(MainWindow, HelpOpensAtTheTopicOfTheFocusedControl)
     ::MainWindow& w = open();
     w.show();
     QApplication::setActiveWindow(&w);
-    struct Case { const char* control; int topic; };
+    struct Case {
+        const char* control;
+        int topic;
+    };
     const Case cases[] = {{"titleEdit", 1002}, {"keywordEdit10", 1005}, {"postalEdit", 1009}, {"timeOutBox", 7009},
         {"proxyPortEdit", 7002}};
     for (const Case& c : cases) {
@@ -620,8 +627,9 @@ TEST_F(MainWindow, SiteDataControlsCarryTheirCaptionsAndHints)
     writeCatalogue();
     open();
     const Labelled rows[] = {
-        {"schemeBox", nullptr, "Choose http:// if the page you are submitting is a normal web page.  https:// should "
-                               "be selected for submitting secure websites."},
+        {"schemeBox", nullptr,
+            "Choose http:// if the page you are submitting is a normal web page.  https:// should "
+            "be selected for submitting secure websites."},
         {"webPageEdit", "Web Page:", "Enter the web page you wish to submit.  Do not use http://"},
         {"titleEdit", "Site Title:", "Enter the Title of your Web Page.  Be short and descriptive."},
         {"descriptionEdit", "Description:", "Enter a brief description of this site."},
@@ -665,8 +673,8 @@ TEST_F(MainWindow, OptionsControlsCarryTheirCaptionsHintsAndGroups)
         {"proxyPortEdit", "Port", "The port your Proxy Server is on.", "proxyGroup"},
         {"mailGroup", "E-Mail Reports", ""},
         {"smtpServerEdit", "SMTP Server:", "The SMTP server you send mail through.", "mailGroup"},
-        {"mailFromAddressEdit", "Mail From Address:",
-            "Your e-mail address.  This is the reply to address for outgoing mail.", "mailGroup"},
+        {"mailFromAddressEdit",
+            "Mail From Address:", "Your e-mail address.  This is the reply to address for outgoing mail.", "mailGroup"},
         {"mailFromNameEdit", "Mail From Name:", "Outgoing mail will show as being from this name.", "mailGroup"},
         {"mailSubjectEdit", "Subject:", "Default subject of outgoing e-mail reports.", "mailGroup"},
         {"wavGroup", "Wav Sounds", ""},
@@ -680,8 +688,7 @@ TEST_F(MainWindow, OptionsControlsCarryTheirCaptionsHintsAndGroups)
             "Check to play a WAV sound after each site is completed on batch runs.", "wavGroup"},
         {"completionSoundButton", "", "", "wavGroup"},
         {"completionSoundEdit", nullptr, "Wav Filename and Path", "wavGroup"},
-        {"completionSoundBox", "After Completion", "Check to play a WAV sound after a full run is completed.",
-            "wavGroup"},
+        {"completionSoundBox", "After Completion", "Check to play a WAV sound after a full run is completed.", "wavGroup"},
         {"failureSoundButton", "", "", "wavGroup"},
         {"failureSoundEdit", nullptr, "Wav Filename and Path", "wavGroup"},
         {"failureSoundBox", "After Each Failure", "Check to play a WAV sound when an engine submission fails.",
@@ -689,12 +696,10 @@ TEST_F(MainWindow, OptionsControlsCarryTheirCaptionsHintsAndGroups)
         {"autoGroup", "Auto Reports", ""},
         {"autoMailBox", "E-Mail", "Click if you would like E-Mail reports auto-generated and sent after each site run",
             "autoGroup"},
-        {"autoHtmlBox", "HTML", "Click if you would like HTML reports auto-generated after each site run",
-            "autoGroup"},
-        {"autoTextBox", "Text", "Click if you would like Text reports auto-generated after each site run",
-            "autoGroup"},
-        {"customMessageEdit", "Custom Message for E-Mail Reports:",
-            "Enter a message to include at the top of E-Mail reports"},
+        {"autoHtmlBox", "HTML", "Click if you would like HTML reports auto-generated after each site run", "autoGroup"},
+        {"autoTextBox", "Text", "Click if you would like Text reports auto-generated after each site run", "autoGroup"},
+        {"customMessageEdit",
+            "Custom Message for E-Mail Reports:", "Enter a message to include at the top of E-Mail reports"},
         {"timeOutBox", "Time Out:", ""},
         {"updateEngineDataButton", "Update Engine Data", "Connect to Brennmoor and retrieve updated engine data files."},
         {"clearErrorLogButton", "Clear Error Log", "Delete Morvex ErrorLog File."},
@@ -723,8 +728,17 @@ TEST_F(MainWindow, TabKeyWalksSiteDataAndOptionsInReadingOrder)
     QStringList siteData{"webPageEdit", "titleEdit", "descriptionEdit", "categoryBox"};
     for (int i = 1; i <= 18; ++i)
         siteData << QStringLiteral("keywordEdit%1").arg(i);
-    siteData << "nameEdit" << "emailEdit" << "companyEdit" << "addressEdit" << "cityEdit" << "stateEdit"
-             << "postalEdit" << "countryEdit" << "phoneEdit" << "faxEdit" << "schemeBox";
+    siteData << "nameEdit"
+             << "emailEdit"
+             << "companyEdit"
+             << "addressEdit"
+             << "cityEdit"
+             << "stateEdit"
+             << "postalEdit"
+             << "countryEdit"
+             << "phoneEdit"
+             << "faxEdit"
+             << "schemeBox";
     EXPECT_EQ(keyboardOrder(ui("webPageEdit"), int(siteData.size())), siteData);
 
     // Options: group by group as laid out, the proxy edits once the box is
@@ -736,8 +750,14 @@ TEST_F(MainWindow, TabKeyWalksSiteDataAndOptionsInReadingOrder)
     for (const char* sound : {"submissionSound", "siteRunSound", "completionSound", "failureSound"})
         for (const char* part : {"Button", "Edit", "Box"})
             optionsOrder << QLatin1String(sound) + QLatin1String(part);
-    optionsOrder << "autoMailBox" << "autoHtmlBox" << "autoTextBox" << "customMessageEdit" << "timeOutBox"
-                 << "updateEngineDataButton" << "clearErrorLogButton" << "viewErrorLogButton";
+    optionsOrder << "autoMailBox"
+                 << "autoHtmlBox"
+                 << "autoTextBox"
+                 << "customMessageEdit"
+                 << "timeOutBox"
+                 << "updateEngineDataButton"
+                 << "clearErrorLogButton"
+                 << "viewErrorLogButton";
     EXPECT_EQ(keyboardOrder(ui("reportNameEdit"), int(optionsOrder.size())), optionsOrder);
     ui<QCheckBox>("proxyBox")->setChecked(false);
     EXPECT_FALSE(keyboardOrder(ui("reportNameEdit"), 4).contains("proxyServerEdit"));

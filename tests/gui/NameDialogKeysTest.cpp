@@ -31,7 +31,10 @@ struct DialogKind {
     std::function<void(NameDialogKeys&)> prepareNew;
 };
 
-void PrintTo(const DialogKind& k, std::ostream* os) { *os << k.objectName; }
+void PrintTo(const DialogKind& k, std::ostream* os)
+{
+    *os << k.objectName;
+}
 
 class NameDialogKeys : public MainWindowFixture, public ::testing::WithParamInterface<DialogKind> {
 protected:

@@ -27,10 +27,7 @@ protected:
     }
 
     QLineEdit* edit(const char* name) const { return ui<QLineEdit>(name); }
-    QLineEdit* keyword(int i) const
-    {
-        return ui<QLineEdit>(("pageKeywordEdit" + QByteArray::number(i)).constData());
-    }
+    QLineEdit* keyword(int i) const { return ui<QLineEdit>(("pageKeywordEdit" + QByteArray::number(i)).constData()); }
     QCheckBox* forwardBox() const { return ui<QCheckBox>("forwardBox"); }
     void generate() const { ui<QPushButton>("generateButton")->click(); }
 
@@ -127,7 +124,10 @@ TEST_F(PageBuilderTab, ControlsCarryTheirLabelsHintsAndHelpTopicsInKeyboardOrder
     QStringList expected{"pageTitleEdit"};
     for (int i = 1; i <= 16; ++i)
         expected << QString("pageKeywordEdit%1").arg(i);
-    expected << "pageDescriptionEdit" << "homePageEdit" << "titleImageEdit" << "forwardBox";
+    expected << "pageDescriptionEdit"
+             << "homePageEdit"
+             << "titleImageEdit"
+             << "forwardBox";
     ui<QTabWidget>("tabs")->setCurrentWidget(ui("pageBuilderPage"));
     edit("pageTitleEdit")->setFocus(Qt::TabFocusReason);
     QStringList visited;
@@ -243,12 +243,11 @@ TEST_F(PageBuilderTab, GenerateRefusesAnEmptyTitleOrTheBareSchemeAndAsksForNoFil
         const char* message; // nullptr: passes the checks
     };
     const Case cases[] = {
-        {"", "http://x.example", "You Must Enter a Site Title."},
-        {"", "http://", "You Must Enter a Site Title."},
+        {"", "http://x.example", "You Must Enter a Site Title."}, {"", "http://", "You Must Enter a Site Title."},
         {"Tea", "http://", "You Must Enter your home page, or a page this file will link to."},
         {" ", "http://", "You Must Enter your home page, or a page this file will link to."}, // blanks pass
-        {"Tea", "HTTP://", nullptr},   // compared with case counted
-        {"Tea", "http:// ", nullptr},  // and whole
+        {"Tea", "HTTP://", nullptr}, // compared with case counted
+        {"Tea", "http:// ", nullptr}, // and whole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("title '") + c.title + "', home page '" + c.homePage + "'");

@@ -93,8 +93,8 @@ protected:
         bool operator==(const Row&) const = default;
         friend void PrintTo(const Row& r, std::ostream* os)
         {
-            *os << '"' << r.caption.toStdString() << "\" " << (r.lit ? "lit" : "dark") << " ["
-                << r.digits.toStdString() << ']';
+            *os << '"' << r.caption.toStdString() << "\" " << (r.lit ? "lit" : "dark") << " [" << r.digits.toStdString()
+                << ']';
         }
     };
     Row row(E e) const { return {box(e)->text(), lamp(e)->isLit(), digits(e)->displayText()}; }
@@ -135,7 +135,8 @@ TEST_F(Ranking, ANewUserSeesNothingCheckedAndTheDepthAtFifty)
             EXPECT_GT(at.y(), box(AllRankEngines[i - 1])->mapTo(&rankingPage(), QPoint(0, 0)).y());
         }
     }
-    EXPECT_GT(box(E::Lycos)->mapTo(&rankingPage(), QPoint(0, 0)).x(), lamp(E::InfoSeek)->mapTo(&rankingPage(), QPoint(0, 0)).x());
+    EXPECT_GT(box(E::Lycos)->mapTo(&rankingPage(), QPoint(0, 0)).x(),
+        lamp(E::InfoSeek)->mapTo(&rankingPage(), QPoint(0, 0)).x());
 }
 
 TEST_F(Ranking, RankSiteShowsEachEnginesEnd)
@@ -338,8 +339,8 @@ TEST_F(RankingReports, TextAndHtmlGoThroughTheSaveDialogWithTheirMessages)
     EXPECT_TRUE(textFile.contains("\r\nInfoseek              28\r\nYahoo*                Not Found*\r\n\r\n"));
     EXPECT_FALSE(textFile.contains("Lycos"));
     const QByteArray htmlFile = dir.readBytes("rank.htm");
-    EXPECT_EQ(htmlFile, RankingReport::htmlFileBytes(RankingReport::htmlLines(expected(), "Acme Promotions",
-                            "http://acme.test/", When)));
+    EXPECT_EQ(htmlFile,
+        RankingReport::htmlFileBytes(RankingReport::htmlLines(expected(), "Acme Promotions", "http://acme.test/", When)));
     EXPECT_TRUE(htmlFile.contains("<a href=\"http://acme.test/\">http://acme.test/</font></a></p>"));
 }
 
@@ -446,8 +447,8 @@ TEST_F(Ranking, AltDShowsTheLastPageAndTheLastAltaVistaUrl)
     QTest::keyClick(ui("keyPhraseEdit"), Qt::Key_D, Qt::AltModifier);
     EXPECT_TRUE(pageText->isVisible());
     EXPECT_TRUE(url->isVisible());
-    EXPECT_EQ(url->text(), "http://127.0.0.1:" + QString::number(server.port())
-            + "/cgi-bin/query?pg=q&what=web&kl=XX&q=widgets");
+    EXPECT_EQ(url->text(),
+        "http://127.0.0.1:" + QString::number(server.port()) + "/cgi-bin/query?pg=q&what=web&kl=XX&q=widgets");
     // The view shows each line of the answer on a line of its own.
     EXPECT_EQ(pageText->toPlainText(),
         "text/html\n158\n<html><body>\n<p>. </b> <a>http://www.result1.test/index.html  Title</a></p>\n"
@@ -478,11 +479,11 @@ TEST_F(Ranking, ControlsCarryTheirCaptionsHintsNamesAndHelpTopic)
         QString accessibleName;
     } rows[] = {
         {"siteToRankBox", "Web Site to Rank (Do not enter the http://):", "Enter your website here.",
-         "Web Site to Rank (Do not enter the http://)"},
+            "Web Site to Rank (Do not enter the http://)"},
         {"keyPhraseEdit", "Enter phrases and/or keywords (As you would in a search Engine):",
-         "Enter a search phrasee or keyword(s).", "Enter phrases and/or keywords (As you would in a search Engine)"},
+            "Enter a search phrasee or keyword(s).", "Enter phrases and/or keywords (As you would in a search Engine)"},
         {"depthBox", "Search Depth:", "Selects the number of results you want to check on the search engines.",
-         "Search Depth"},
+            "Search Depth"},
         {"rankSiteButton", "Rank Site", "Start the ranking process.", "Rank Site"},
         {"rankEmailReportButton", "EMAIL Report", "E-Mail a status report", "EMAIL Report"},
         {"rankTextReportButton", "TEXT Report", "Generate a status report in ASCII Text", "TEXT Report"},
@@ -492,7 +493,7 @@ TEST_F(Ranking, ControlsCarryTheirCaptionsHintsNamesAndHelpTopic)
         {"rankingAOLNetFindBox", "Check AOL Net Find", "", "Check AOL Net Find"},
         {"rankingWebCrawlerBox", "Check Web Crawler", "", "Check Web Crawler"},
         {"rankingHotBotPosition", "", "Your Website's position on the search engine with the search you perform",
-         "Hot Bot position"},
+            "Hot Bot position"},
         {"rankingAltaVistaLamp", "", "", "Alta Vista lamp"},
     };
     for (const auto& r : rows) {

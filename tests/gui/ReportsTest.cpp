@@ -107,9 +107,11 @@ protected:
     // A profile the run loads for its address.
     void saveProfile(const QString& name, const QString& address, const QString& title, const QString& email)
     {
-        profileIndex << "[http://" + address + "]" << "profile=" + name;
-        profiles << "[" + name + "]" << "FORWARD=http://" << "URL=" + address << "TITLE=" + title
-                 << "email=" + email;
+        profileIndex << "[http://" + address + "]"
+                     << "profile=" + name;
+        profiles << "[" + name + "]"
+                 << "FORWARD=http://"
+                 << "URL=" + address << "TITLE=" + title << "email=" + email;
         dir.writeLines("sites/mvzurlsrev.mvz", profileIndex);
         dir.writeLines("sites/mvzprofiles.mvz", profiles);
     }
@@ -161,13 +163,11 @@ TEST_F(Reports, TextAndHtmlButtonsWriteTheLastRunIntoTheChosenFile)
         QString saved;
         QString titleLine;
     } cases[] = {
-        {"textReportButton", Format::Text,
-            {"Text files|*.TXT", "TXT", "Save Morvex Report as TEXT", "report.txt", {}},
+        {"textReportButton", Format::Text, {"Text files|*.TXT", "TXT", "Save Morvex Report as TEXT", "report.txt", {}},
             "Your Text report has been saved", "Title                : Shop & <More>"},
         {"htmlReportButton", Format::Html,
             {"HTML files|*.HTM;*.HTML", "HTM", "Save Morvex Report as HTML", "report.htm", {}},
-            "Your HTML report has been saved",
-            "<font color=\"#FFFF80\" face=\"Arial\">Shop & <More></font>"},
+            "Your HTML report has been saved", "<font color=\"#FFFF80\" face=\"Arial\">Shop & <More></font>"},
     };
     for (const auto& c : cases) {
         // An existing file is replaced whole.
@@ -300,8 +300,9 @@ TEST_F(Reports, AutomaticMailGoesToEachSitesAddressAfterItsReports)
         EXPECT_EQ(mail->headers.value("to"), to);
         const QStringList lines = mail->body.split('\n');
         ASSERT_GE(lines.size(), 10);
-        EXPECT_EQ(lines.mid(0, 5), (QStringList{"Dear webmaster,", "here is your report.", "", "",
-                                       "Brennmoor Promotions Site Submission Report"}));
+        EXPECT_EQ(lines.mid(0, 5),
+            (QStringList{"Dear webmaster,", "here is your report.", "", "",
+                "Brennmoor Promotions Site Submission Report"}));
         EXPECT_TRUE(lines.contains("Title                : " + title));
         EXPECT_TRUE(lines.contains("Success Count        : 2"));
         EXPECT_TRUE(lines.contains("inclduding a down site, heavy traffic, poor connections,"));
@@ -331,8 +332,9 @@ TEST_F(Reports, AutomaticMailWithoutAnAddressIsToldDuringTheRunAfterThatSitesRep
     };
     sites().setSites({"http://www.shop.example"});
     button("submitButton")->click();
-    EXPECT_EQ(services.texts(), (QStringList{"Make sure you have an internet connection established and then hit OK",
-                                    NoRecipient, "Submission Complete."}));
+    EXPECT_EQ(services.texts(),
+        (QStringList{"Make sure you have an internet connection established and then hit OK", NoRecipient,
+            "Submission Complete."}));
     EXPECT_TRUE(reportsWritten) << "HTML and text come before the mail";
     EXPECT_FALSE(smtp.hasReceivedMail());
 }
@@ -423,8 +425,8 @@ TEST_F(Reports, MailButtonOpensTheSubmissionReportAndSendsWhatTheDialogHolds)
 
     // The dialog showed the submission report as the core makes it (its date
     // line aside, which depends on the moment).
-    const QStringList expected = ReportMail::submissionBody(
-        {"Dear webmaster,", "here is your report."}, expectedSummary(), Clock::now());
+    const QStringList expected
+        = ReportMail::submissionBody({"Dear webmaster,", "here is your report."}, expectedSummary(), Clock::now());
     ASSERT_EQ(shown.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         if (!expected[i].startsWith("Date ")) {
@@ -583,9 +585,9 @@ TEST_F(Reports, RankingReportMailsTheRankingBody)
     ranking.site = "www.shop.example";
     ranking.phrase = "garden+tools";
     ranking.depth = "50";
-    ranking.rows[0].ticked = true;                 // Infoseek, not found
+    ranking.rows[0].ticked = true; // Infoseek, not found
     ranking.rows[1] = {RankEngine::Yahoo, true, 7};
-    ranking.rows[6].ticked = true;                 // HotBot, not found
+    ranking.rows[6].ticked = true; // HotBot, not found
     const QStringList custom{"Dear webmaster,"};
 
     // The same checks as the submission mail, without the multiple-site notice.
@@ -611,8 +613,8 @@ TEST_F(Reports, RankingReportMailsTheRankingBody)
     EmailReportDialog dialog(options(), custom, window.get());
     EXPECT_TRUE(dialog.showRankingReport(ranking));
     EXPECT_TRUE(services.messages.empty());
-    const QStringList expected = ReportMail::rankingBody(
-        custom, "Brennmoor Promotions", "http://www.brennmoor.example", ranking, Clock::now());
+    const QStringList expected
+        = ReportMail::rankingBody(custom, "Brennmoor Promotions", "http://www.brennmoor.example", ranking, Clock::now());
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(shown.contains("Yahoo*                7"));
     const std::optional<ReceivedMail> mail = smtp.nextMail();

@@ -51,12 +51,14 @@ TEST_F(Search, CheckSiteOpensTheChosenEnginesQuery)
         {"infoseekButton", "http://infoseek.test:8080/Titles?col=WW&qt=url%3Ablue+widgets&lk=ip-noframes"},
         {"yahooButton", "http://yahoo.test:8080/search?p=blue+widgets"},
         {"altaVistaButton", "http://altavista.test:8080/cgi-bin/query?pg=q&what=web&kl=XX&q=blue+widgets"},
-        {"lycosButton", "http://lycos.test:8080/cgi-bin/pursuit?etemp=error_nojava&mtemp=nojava&adv=1&cat=lycos"
-                        "&npl=matchmode%3Dand%26adv%3D1&query=blue+widgets"},
+        {"lycosButton",
+            "http://lycos.test:8080/cgi-bin/pursuit?etemp=error_nojava&mtemp=nojava&adv=1&cat=lycos"
+            "&npl=matchmode%3Dand%26adv%3D1&query=blue+widgets"},
         {"aolNetFindButton", "http://aolnetfind.test:8080/search.gw?search=blue+widgets&lk=excite_netfind_us"},
         {"exciteButton", "http://excite.test:8080/search.gw?trace=a&search=blue+widgets"},
-        {"hotBotButton", "http://hotbot.test:8080/hResult.html/?SM=MC&MT=blue+widgets&DV=7&RG=.com&DC=10&DE=2"
-                         "&OPs=MDRTP&_v=2&DU=days&SW=web&search.x=20&search.y=9"},
+        {"hotBotButton",
+            "http://hotbot.test:8080/hResult.html/?SM=MC&MT=blue+widgets&DV=7&RG=.com&DC=10&DE=2"
+            "&OPs=MDRTP&_v=2&DU=days&SW=web&search.x=20&search.y=9"},
         {"webCrawlerButton", "http://webcrawler.test:8080/cgi-bin/WebQuery?searchText=blue+widgets"},
     };
     enterTab("searchPage");
@@ -77,7 +79,7 @@ TEST_F(Search, TheSearchTextGoesInAsOneQueryValue)
     } cases[] = {
         // A saved address picked from the list keeps its colon and slashes.
         {"infoseekButton", "http://shop.test/",
-         "http://infoseek.test:8080/Titles?col=WW&qt=url%3Ahttp://shop.test/&lk=ip-noframes"},
+            "http://infoseek.test:8080/Titles?col=WW&qt=url%3Ahttp://shop.test/&lk=ip-noframes"},
         {"infoseekButton", "", "http://infoseek.test:8080/Titles?col=WW&qt=url%3A&lk=ip-noframes"},
         // Characters that would end the value or start another are encoded.
         {"yahooButton", "a&b=c#d%e", "http://yahoo.test:8080/search?p=a%26b%3Dc%23d%25e"},
@@ -151,7 +153,7 @@ TEST_F(Search, ControlsCarryTheirCaptionsHintsNamesAndHelpTopic)
         {"hotBotButton", "Hot Bot", engineHint, ""},
         {"webCrawlerButton", "Web Crawler", engineHint, ""},
         {"searchBox", "", "Select a URL or enter keywords to search for in the search engines.",
-         "Site or words to search for"},
+            "Site or words to search for"},
         {"checkSiteButton", "Check Site", "", "Check Site"},
     };
     // The radio buttons in their order, top to bottom.

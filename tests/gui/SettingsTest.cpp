@@ -12,10 +12,10 @@
 namespace {
 
 // The stored values under the names written at close, in the order written.
-const QStringList WriteOrder{"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut",
-    "FirstTime", "AutoMail", "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom",
-    "EMAILSubject", "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV",
-    "CompleteWAV", "FailureWAV"};
+const QStringList WriteOrder{"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime",
+    "AutoMail", "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject",
+    "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV",
+    "FailureWAV"};
 
 // The stored values in the order read at start, each with the control that
 // shows it and a value that no control holds unless it was read.
@@ -171,7 +171,7 @@ TEST_F(Settings, SettingThatCannotBeWrittenKeepsTheWindowOpenAndTheLastSiteUnsav
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(services.errors(), QStringList{"Failed to set data for 'TarnName'"});
     EXPECT_TRUE(dir.exists("sites/custmsg.mvz")); // the step before the settings ran
-    EXPECT_FALSE(dir.exists("sites/last.mvz"));   // the step after them did not
+    EXPECT_FALSE(dir.exists("sites/last.mvz")); // the step after them did not
 
     ASSERT_TRUE(QDir(file).removeRecursively());
     services.messages.clear();
@@ -183,7 +183,10 @@ TEST_F(Settings, SettingThatCannotBeWrittenKeepsTheWindowOpenAndTheLastSiteUnsav
 
 TEST_F(Settings, FlagsTickOnlyForTheNumberOne)
 {
-    struct Case { QVariant stored; bool ticked; };
+    struct Case {
+        QVariant stored;
+        bool ticked;
+    };
     const Case cases[] = {{"1", true}, {"0x1", true}, {"0X01", true}, {"2", false}, {"yes", false}, {"", false},
         {"0", false}, {"-1", false}};
     writeCatalogue();
@@ -197,7 +200,10 @@ TEST_F(Settings, FlagsTickOnlyForTheNumberOne)
 
 TEST_F(Settings, FirstUseFlagIsOnUnlessZero)
 {
-    struct Case { QVariant stored; bool on; };
+    struct Case {
+        QVariant stored;
+        bool on;
+    };
     const Case cases[] = {{"0", false}, {"0x0", false}, {"1", true}, {"2", true}, {"abc", true}, {"", true}};
     for (const Case& c : cases) {
         clearSettings();

@@ -93,7 +93,8 @@ TEST_F(FirstUse, FirstStartOffersTheSignUpAndPostsIt)
             EXPECT_TRUE(labels.contains(text)) << text;
         EXPECT_EQ(find<QLabel>(&d, "welcomeLabel")->font().bold(), true);
         EXPECT_EQ(box(d, "morvexNewsBox")->text(), "I would like to receive Morvex announcements via e-mail.");
-        EXPECT_EQ(box(d, "brennmoorNewsBox")->text(), "I would like to receive other Brennmoor announcements via E-Mail.");
+        EXPECT_EQ(box(d, "brennmoorNewsBox")->text(),
+            "I would like to receive other Brennmoor announcements via E-Mail.");
         EXPECT_TRUE(box(d, "morvexNewsBox")->isChecked());
         EXPECT_TRUE(box(d, "brennmoorNewsBox")->isChecked());
         EXPECT_EQ(find<QPushButton>(&d, "signUpButton")->text(),
@@ -221,7 +222,8 @@ TEST_F(FirstUse, AcceptedAnswersCloseWithThanksOthersKeepTheDialogOpen)
         {ScriptedReply::closeWithoutAnswer(), false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply.status.toStdString() + (c.reply.ending == ScriptedReply::Ending::Answer ? "" : " (no answer)"));
+        SCOPED_TRACE(
+            c.reply.status.toStdString() + (c.reply.ending == ScriptedReply::Ending::Answer ? "" : " (no answer)"));
         services.messages.clear();
         server.script(c.reply);
         const auto d = makeDialog();

@@ -26,7 +26,7 @@ const bool smallScreen = [] {
     return qputenv("QT_SCALE_FACTOR", "1.5");
 }();
 
-class SmallScreen : public MainWindowFixture {};
+class SmallScreen : public MainWindowFixture { };
 
 // The window fits into the screen, menu bar included, and every control of
 // its tabs can be scrolled into sight.

@@ -109,8 +109,9 @@ TEST_F(SubmissionRun, TwoSitesByThreeEnginesInOrder)
     chooseEngines({"Alpha", "Beta", "Gamma"});
     listSites({"http://a.example", "http://b.example"});
     submit();
-    EXPECT_EQ(paths(), (QStringList{"/submit/Alpha?x=1", "/submit/Beta?x=1", "/submit/Gamma?x=1",
-                           "/submit/Alpha?x=1", "/submit/Beta?x=1", "/submit/Gamma?x=1"}));
+    EXPECT_EQ(paths(),
+        (QStringList{"/submit/Alpha?x=1", "/submit/Beta?x=1", "/submit/Gamma?x=1", "/submit/Alpha?x=1",
+            "/submit/Beta?x=1", "/submit/Gamma?x=1"}));
     const RecordedRequest first = server.requests().at(0);
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.version, "HTTP/1.0");
@@ -118,8 +119,8 @@ TEST_F(SubmissionRun, TwoSitesByThreeEnginesInOrder)
     EXPECT_EQ(first.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(first.body, "url=http%3A%2F%2Fwww.shop.example&title=Shop+%26+More&");
 
-    EXPECT_EQ(services.texts(), (QStringList{"Make sure you have an internet connection established and then hit OK",
-                                    "Submission Complete."}));
+    EXPECT_EQ(services.texts(),
+        (QStringList{"Make sure you have an internet connection established and then hit OK", "Submission Complete."}));
     EXPECT_EQ(successList(), (QStringList{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(counter("successListCount"), 3);
     EXPECT_EQ(counter("successCount"), 3);
@@ -137,7 +138,10 @@ TEST_F(SubmissionRun, TwoSitesByThreeEnginesInOrder)
 
 TEST_F(SubmissionRun, OnlyTheNormalEndPutsBackTheSitesCaption)
 {
-    struct Case { bool cancel; QString caption; };
+    struct Case {
+        bool cancel;
+        QString caption;
+    };
     for (const Case& c : {Case{false, "Sites to submit:"}, Case{true, "Check the mail"}}) {
         auto* caption = ui<QLabel>("siteListCaption");
         caption->setText("Check the mail");
@@ -259,7 +263,8 @@ TEST_F(SubmissionRun, OutcomeShowsOnThePanelAndFailedEntriesSortTogether)
     setTimeOut("1");
     whenRequestArrives(3, [this] { button("skipButton")->click(); });
     submit();
-    EXPECT_EQ(seen, (QStringList{"Site Failed blinking red", "Site Timed Out blinking red", "Site Skipped blinking red"}));
+    EXPECT_EQ(seen,
+        (QStringList{"Site Failed blinking red", "Site Timed Out blinking red", "Site Skipped blinking red"}));
     EXPECT_EQ(failureList(), (QStringList{"Alpha", "Skipped: Gamma", "Timed Out: Beta"}));
     EXPECT_EQ(counter("failureListCount"), 3);
     EXPECT_EQ(counter("failureCount"), 3);
@@ -286,7 +291,8 @@ TEST_F(SubmissionRun, ClearingTheErrorLogStartsLogging)
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
     submit();
-    EXPECT_EQ(logLines().mid(0, 3), (QStringList{"Morvex Error Log...", Separator, "Error   : 151: 404 Not Found Site Name: Alpha"}));
+    EXPECT_EQ(logLines().mid(0, 3),
+        (QStringList{"Morvex Error Log...", Separator, "Error   : 151: 404 Not Found Site Name: Alpha"}));
 }
 
 TEST_F(SubmissionRun, EmptyAddressEndsTheRunSilently)
@@ -368,8 +374,7 @@ TEST_F(SubmissionRun, AFastRunIsPaintedOncePerFrameNotOncePerEngineAndEndsExact)
         PaintCount* paints;
     };
     const std::vector<Watched> watched{{"doneCount", new PaintCount(ui("doneCount"))},
-        {"leftGauge", new PaintCount(ui("leftGauge"))},
-        {"currentEngineLabel", new PaintCount(ui("currentEngineLabel"))},
+        {"leftGauge", new PaintCount(ui("leftGauge"))}, {"currentEngineLabel", new PaintCount(ui("currentEngineLabel"))},
         {"successListCount", new PaintCount(ui("successListCount"))},
         {"successList", new PaintCount(ui<SortedListWidget>("successList")->viewport())},
         {"engineQueue", new PaintCount(ui<SortedListWidget>("engineQueue")->viewport())}};

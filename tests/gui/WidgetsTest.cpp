@@ -66,7 +66,9 @@ TEST(BlinkLabel, HidesAndShowsItsTextWhileBlinking)
 TEST(BlockGauge, LightsItsShareOfBlocks)
 {
     BlockGauge g;
-    struct Case { int max, value, lit; };
+    struct Case {
+        int max, value, lit;
+    };
     const Case cases[] = {{10, 0, 0}, {10, 5, 10}, {10, 10, 20}, {3, 1, 7}, {0, 5, 0}, {10, -2, 0}, {10, 12, 20}};
     for (const Case& c : cases) {
         g.setMaximum(c.max);
@@ -87,7 +89,12 @@ TEST(LampWidget, BlinksBetweenItsColourAndDark)
 
 TEST(SortedListWidget, AddsEachEntryAtItsPlaceEqualOnesAfterTheOthers)
 {
-    struct Case { const char* what; QStringList added; QStringList shown; QList<int> rows; };
+    struct Case {
+        const char* what;
+        QStringList added;
+        QStringList shown;
+        QList<int> rows;
+    };
     const Case cases[] = {
         {"in order", {"Alpha", "beta", "Gamma"}, {"Alpha", "beta", "Gamma"}, {0, 1, 2}},
         {"first", {"Beta", "Gamma", "alpha"}, {"alpha", "Beta", "Gamma"}, {0, 1, 0}},

@@ -90,8 +90,8 @@ TEST_F(WindowDetails, EveryLayoutSpacesItsItems)
 
     // And on screen: the postal and fax labels keep a gap to the fields
     // before and after them.
-    for (auto [before, label, after] : {std::tuple{"stateEdit", "Postal:", "postalEdit"},
-             std::tuple{"phoneEdit", "Fax:", "faxEdit"}}) {
+    for (auto [before, label, after] :
+        {std::tuple{"stateEdit", "Postal:", "postalEdit"}, std::tuple{"phoneEdit", "Fax:", "faxEdit"}}) {
         const QLabel* caption = nullptr;
         for (const QLabel* l : ui("siteDataPage")->findChildren<QLabel*>())
             if (l->text() == QLatin1String(label))
@@ -123,8 +123,8 @@ TEST_F(WindowDetails, OptionsEditsShowTheirDefaultTextsWhole)
         option.initFrom(edit);
         option.rect = edit->rect();
         option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                                   .marginsRemoved(edit->textMargins());
+        const QRect contents
+            = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
         EXPECT_GE(contents.width() - 4, edit->fontMetrics().horizontalAdvance(edit->text()))
             << name << " " << edit->width() << " wide";
     }
@@ -234,10 +234,12 @@ TEST_F(WindowDetails, WindowFitsASmallScreenAndItsTabsScroll)
         QScrollArea* area = scroller();
         ASSERT_NE(area, nullptr);
         // The window system takes the new size in its own time.
-        const bool laidOut = QTest::qWaitFor([&] {
-            return window->size() == window->minimumSize() && area->horizontalScrollBar()->isVisible() == c.across
-                && area->verticalScrollBar()->isVisible() == c.down;
-        }, 5000);
+        const bool laidOut = QTest::qWaitFor(
+            [&] {
+                return window->size() == window->minimumSize() && area->horizontalScrollBar()->isVisible() == c.across
+                    && area->verticalScrollBar()->isVisible() == c.down;
+            },
+            5000);
         EXPECT_TRUE(laidOut) << "scroll bars across " << area->horizontalScrollBar()->isVisible() << ", down "
                              << area->verticalScrollBar()->isVisible();
         EXPECT_TRUE(c.available.contains(window->frameGeometry())) << window->frameGeometry().width();

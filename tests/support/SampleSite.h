@@ -35,8 +35,8 @@ inline SiteRecord asLoaded(SiteRecord r)
 }
 
 // The four profile files under the base folder, store first.
-inline const QStringList ProfileFiles = {"sites/mvzprofiles.mvz", "sites/mvzplist.mvz", "sites/mvzurls.mvz",
-    "sites/mvzurlsrev.mvz"};
+inline const QStringList ProfileFiles
+    = {"sites/mvzprofiles.mvz", "sites/mvzplist.mvz", "sites/mvzurls.mvz", "sites/mvzurlsrev.mvz"};
 
 // Their bytes, "<missing>" for a file that is not there.
 inline QList<QByteArray> profileFileBytes(const TempBaseDir& dir)

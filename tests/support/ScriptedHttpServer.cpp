@@ -25,8 +25,7 @@ int loopbackSocket(int backlog, std::uint16_t& port)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-        || (backlog >= 0 && ::listen(fd, backlog) != 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (backlog >= 0 && ::listen(fd, backlog) != 0)
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
         ::close(fd);
         throw std::runtime_error("cannot listen on 127.0.0.1");
@@ -253,8 +252,8 @@ void ScriptedHttpServer::serve(int fd, int connection)
             pollfd p{fd, POLLOUT, 0};
             if (::poll(&p, 1, SliceMs) <= 0)
                 continue;
-            const ssize_t n =
-                ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n
+                = ::send(fd, data.constData() + sent, size_t(data.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (n <= 0)

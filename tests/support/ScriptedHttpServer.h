@@ -17,12 +17,12 @@
 // What the server does with one request.
 struct ScriptedReply {
     enum class Ending {
-        Answer,             // status line, headers, body, then the connection closes
-        NeverAnswer,        // reads the request and waits until the client or the server goes
+        Answer, // status line, headers, body, then the connection closes
+        NeverAnswer, // reads the request and waits until the client or the server goes
         CloseWithoutAnswer, // reads the request and closes the connection
-        Reset,              // reads the request and resets the connection
-        EndlessBody,        // status line and headers, then the pieces over and over until the client goes
-        RawBytes,           // the pieces as they stand, no status line or headers added, then closes
+        Reset, // reads the request and resets the connection
+        EndlessBody, // status line and headers, then the pieces over and over until the client goes
+        RawBytes, // the pieces as they stand, no status line or headers added, then closes
     };
 
     Ending ending = Ending::Answer;
@@ -30,7 +30,7 @@ struct ScriptedReply {
     QByteArray status = "200 OK"; // the status line after the protocol version
     QList<QPair<QByteArray, QByteArray>> headers;
     QList<QByteArray> chunks; // the body, sent piece by piece
-    int chunkDelayMs = 0;     // waited between two pieces
+    int chunkDelayMs = 0; // waited between two pieces
     // Content-Length sent: -1 the body's real length, -2 none; a larger
     // number than the body makes the answer end early.
     qint64 contentLength = -1;
@@ -60,8 +60,8 @@ struct ScriptedReply {
 
 // One request as the server received it.
 struct RecordedRequest {
-    QByteArray method;  // "POST"
-    QByteArray target;  // "/path?query", or the absolute URI a proxy is sent
+    QByteArray method; // "POST"
+    QByteArray target; // "/path?query", or the absolute URI a proxy is sent
     QByteArray version; // "HTTP/1.0"
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -113,7 +113,7 @@ private:
     ScriptedReply m_default;
     QList<RecordedRequest> m_requests;
     std::list<Worker> m_workers; // touched by the accept thread only
-    int m_connections = 0;       // touched by the accept thread only
+    int m_connections = 0; // touched by the accept thread only
     std::thread m_acceptThread;
 };
 

@@ -36,7 +36,7 @@ public:
 
     // Scripts.
     std::deque<QMessageBox::StandardButton> answers; // default: the first offered button
-    std::deque<QString> fileNames;                   // empty text = cancel; none left = cancel
+    std::deque<QString> fileNames; // empty text = cancel; none left = cancel
     std::deque<std::function<int(QDialog*)>> dialogHandlers; // none left = the dialog is rejected
     bool browserFails = false;
     std::function<void(const QString&)> onSound; // runs while a sound "plays"

@@ -19,13 +19,13 @@
 
 // A mail as the test server received it.
 struct ReceivedMail {
-    QString mailFrom;               // MAIL FROM
-    QStringList recipients;         // RCPT TO
-    QByteArray raw;                 // the message as it arrived after DATA
+    QString mailFrom; // MAIL FROM
+    QStringList recipients; // RCPT TO
+    QByteArray raw; // the message as it arrived after DATA
     QMap<QString, QString> headers; // lower-case name: decoded value
-    QString fromName;               // From: display name, decoded
-    QString fromAddress;            // From: address
-    QString body;                   // the text, decoded, with "\n" line ends
+    QString fromName; // From: display name, decoded
+    QString fromAddress; // From: address
+    QString body; // the text, decoded, with "\n" line ends
 };
 
 // A real SMTP server on 127.0.0.1 for one test: Debian's aiosmtpd run by the
@@ -96,8 +96,7 @@ public:
     // this reads what the pipe holds and waits for nothing.
     bool hasReceivedMail()
     {
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(0)) {
-        }
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(0)) { }
         if (!m_process.canReadLine())
             return false;
         m_process.readLine();

@@ -19,7 +19,7 @@ bool EngineDefinitionCache::keeps(const QString& path, const std::shared_ptr<con
 std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stampOf(const QString& path, bool wantFolder)
 {
     // One stat call, to the nanosecond: this runs before every request.
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     if (wantFolder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))

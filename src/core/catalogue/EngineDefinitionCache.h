@@ -74,7 +74,7 @@ private:
     Workspace m_workspace;
     qsizetype m_capacity;
     QHash<QString, Entry> m_files; // by path
-    quint64 m_uses = 0;            // files given so far
+    quint64 m_uses = 0; // files given so far
     QStringList m_folderNames;
     std::optional<Stamp> m_folderStamp; // the data folder's when listed
     bool m_listed = false;

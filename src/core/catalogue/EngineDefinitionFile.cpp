@@ -16,10 +16,21 @@ const QString kSite = QStringLiteral("SITE");
 const QStringList& EngineDefinitionFile::fieldKeys()
 {
     static const QStringList keys = {
-        QStringLiteral("URL"), QStringLiteral("TITLE"), QStringLiteral("NAME"), QStringLiteral("EMAIL"),
-        QStringLiteral("COMPANY"), QStringLiteral("ADDRESS"), QStringLiteral("CITY"), QStringLiteral("STATE"),
-        QStringLiteral("ZIP"), QStringLiteral("COUNTRY"), QStringLiteral("PHONE"), QStringLiteral("FAX"),
-        QStringLiteral("DESC"), QStringLiteral("KEYWORDS"), QStringLiteral("category"),
+        QStringLiteral("URL"),
+        QStringLiteral("TITLE"),
+        QStringLiteral("NAME"),
+        QStringLiteral("EMAIL"),
+        QStringLiteral("COMPANY"),
+        QStringLiteral("ADDRESS"),
+        QStringLiteral("CITY"),
+        QStringLiteral("STATE"),
+        QStringLiteral("ZIP"),
+        QStringLiteral("COUNTRY"),
+        QStringLiteral("PHONE"),
+        QStringLiteral("FAX"),
+        QStringLiteral("DESC"),
+        QStringLiteral("KEYWORDS"),
+        QStringLiteral("category"),
     };
     return keys;
 }
@@ -100,8 +111,8 @@ std::vector<ExtraField> EngineDefinitionFile::extraFields() const
     std::vector<ExtraField> out;
     for (int i = 1; i <= count; ++i) {
         ExtraField f;
-        if (SplitAtDelimiter(m_ini.readString(kExtraFields, QStringLiteral("Extra") + QString::number(i)), u',',
-                             f.name, f.value))
+        if (SplitAtDelimiter(m_ini.readString(kExtraFields, QStringLiteral("Extra") + QString::number(i)), u',', f.name,
+                f.value))
             out.push_back(std::move(f));
     }
     return out;

@@ -9,9 +9,15 @@
 const QStringList& EngineSelection::majorEngines()
 {
     static const QStringList engines = {
-        QStringLiteral("AOL NetFind"), QStringLiteral("Excite"), QStringLiteral("HotBot"),
-        QStringLiteral("Infoseek"), QStringLiteral("Lycos"), QStringLiteral("Morvex Search"),
-        QStringLiteral("Webcrawler"), QStringLiteral("Alta Vista"), QStringLiteral("Yahoo"),
+        QStringLiteral("AOL NetFind"),
+        QStringLiteral("Excite"),
+        QStringLiteral("HotBot"),
+        QStringLiteral("Infoseek"),
+        QStringLiteral("Lycos"),
+        QStringLiteral("Morvex Search"),
+        QStringLiteral("Webcrawler"),
+        QStringLiteral("Alta Vista"),
+        QStringLiteral("Yahoo"),
     };
     return engines;
 }

@@ -17,6 +17,9 @@ bool tryToInt(const QString& text, int& out);
 int toInt(const QString& text);
 
 // A port number keeps the low 16 bits of the whole number.
-inline std::uint16_t toPort(int value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
+inline std::uint16_t toPort(int value)
+{
+    return static_cast<std::uint16_t>(value & 0xFFFF);
+}
 
 } // namespace Convert

@@ -178,12 +178,12 @@ IniFile::IniFile(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         // Only a file that is there and cannot be opened is an error.
-        struct stat st {};
+        struct stat st { };
         if (::stat(name.constData(), &st) != 0)
             return;
         throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
@@ -200,8 +200,8 @@ IniFile::IniFile(const QString& path)
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            throw MorvexError(QStringLiteral("Read error on file %1. %2")
-                                  .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+            throw MorvexError(
+                QStringLiteral("Read error on file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
         }
         if (n == 0)
             break;

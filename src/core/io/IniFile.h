@@ -93,8 +93,8 @@ private:
     Line own(QByteArrayView bytes);
     struct Section {
         QString name;
-        QByteArrayView nameBytes;   // the name as the section line holds it
-        std::vector<Line> lines;    // key lines, each at most MaxLine characters
+        QByteArrayView nameBytes; // the name as the section line holds it
+        std::vector<Line> lines; // key lines, each at most MaxLine characters
         // The section exactly as written back (its section line, its key
         // lines and one empty line, each ended by CR LF), as the file holds
         // it: set on reading when the file has the written layout, cleared

@@ -9,7 +9,10 @@
 class MorvexError : public std::runtime_error {
 public:
     explicit MorvexError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
     const QString& message() const { return m_message; }
 
 private:

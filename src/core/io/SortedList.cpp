@@ -22,7 +22,8 @@ bool isSorted(const QStringList& list)
 
 int insert(QStringList& list, const QString& text)
 {
-    const int row = insertionRow(int(list.size()), [&list](int i) -> const QString& { return list.at(i); }, text);
+    const int row = insertionRow(
+        int(list.size()), [&list](int i) -> const QString& { return list.at(i); }, text);
     list.insert(row, text);
     return row;
 }

@@ -19,7 +19,7 @@ bool isSorted(const QStringList& list);
 
 // The row a new entry takes in a list of `count` entries sorted so, read
 // through textAt(row): after the last entry that does not sort after it.
-template<typename TextAt>
+template <typename TextAt>
 int insertionRow(int count, TextAt textAt, const QString& text)
 {
     // Entries mostly come in order, so one look at the last entry nearly

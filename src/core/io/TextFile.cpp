@@ -81,7 +81,7 @@ int removeStaleIn(const QByteArray& folder)
         if (owner == 0 || owner == ::getpid() || !processGone(owner))
             continue;
         // Only a plain file: a link or a folder of that name is not ours.
-        struct stat st {};
+        struct stat st { };
         if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             continue;
         if (::unlinkat(fd, entry->d_name, 0) == 0)
@@ -208,16 +208,16 @@ QByteArray toWindows1252(const QString& text)
 
 namespace {
 
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
-    return bytes;
-}
+    QByteArray readBytes(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
+        QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw MorvexError(QStringLiteral("Read error on file %1. %2").arg(path, f.errorString()));
+        return bytes;
+    }
 
 } // namespace
 
@@ -335,72 +335,72 @@ QByteArray Pieces::joined() const
 
 namespace {
 
-// Writes every piece; gives 0 or the error.
-int writePieces(int fd, const Pieces& bytes)
-{
-    const std::vector<QByteArrayView>& views = bytes.views();
-    size_t next = 0;
-    qsizetype doneInNext = 0; // bytes of views[next] already written
-    while (next < views.size()) {
-        iovec io[64];
-        int count = 0;
-        for (size_t i = next; i < views.size() && count < 64; ++i, ++count) {
-            const qsizetype skip = i == next ? doneInNext : 0;
-            io[count].iov_base = const_cast<char*>(views[i].data() + skip);
-            io[count].iov_len = size_t(views[i].size() - skip);
-        }
-        ssize_t n = ::writev(fd, io, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        while (n > 0 && next < views.size()) {
-            const qsizetype left = views[next].size() - doneInNext;
-            if (n >= left) {
-                n -= left;
-                ++next;
-                doneInNext = 0;
-            } else {
-                doneInNext += n;
-                n = 0;
+    // Writes every piece; gives 0 or the error.
+    int writePieces(int fd, const Pieces& bytes)
+    {
+        const std::vector<QByteArrayView>& views = bytes.views();
+        size_t next = 0;
+        qsizetype doneInNext = 0; // bytes of views[next] already written
+        while (next < views.size()) {
+            iovec io[64];
+            int count = 0;
+            for (size_t i = next; i < views.size() && count < 64; ++i, ++count) {
+                const qsizetype skip = i == next ? doneInNext : 0;
+                io[count].iov_base = const_cast<char*>(views[i].data() + skip);
+                io[count].iov_len = size_t(views[i].size() - skip);
+            }
+            ssize_t n = ::writev(fd, io, count);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            while (n > 0 && next < views.size()) {
+                const qsizetype left = views[next].size() - doneInNext;
+                if (n >= left) {
+                    n -= left;
+                    ++next;
+                    doneInNext = 0;
+                } else {
+                    doneInNext += n;
+                    n = 0;
+                }
             }
         }
+        return 0;
     }
-    return 0;
-}
 
-// Whether the open file holds exactly these bytes.
-bool holdsExactly(int fd, const Pieces& bytes)
-{
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
-        return false;
-    QByteArray buffer(qsizetype(1) << 16, Qt::Uninitialized);
-    for (const QByteArrayView v : bytes.views()) {
-        qsizetype at = 0;
-        while (at < v.size()) {
-            const ssize_t n = ::read(fd, buffer.data(), size_t(std::min(v.size() - at, buffer.size())));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0 || std::memcmp(buffer.constData(), v.data() + at, size_t(n)) != 0)
-                return false;
-            at += n;
+    // Whether the open file holds exactly these bytes.
+    bool holdsExactly(int fd, const Pieces& bytes)
+    {
+        struct stat st { };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size())
+            return false;
+        QByteArray buffer(qsizetype(1) << 16, Qt::Uninitialized);
+        for (const QByteArrayView v : bytes.views()) {
+            qsizetype at = 0;
+            while (at < v.size()) {
+                const ssize_t n = ::read(fd, buffer.data(), size_t(std::min(v.size() - at, buffer.size())));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0 || std::memcmp(buffer.constData(), v.data() + at, size_t(n)) != 0)
+                    return false;
+                at += n;
+            }
         }
+        char extra;
+        return ::read(fd, &extra, 1) == 0;
     }
-    char extra;
-    return ::read(fd, &extra, 1) == 0;
-}
 
-bool alreadyHolds(const QByteArray& target, const Pieces& bytes)
-{
-    const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool same = holdsExactly(fd, bytes);
-    ::close(fd);
-    return same;
-}
+    bool alreadyHolds(const QByteArray& target, const Pieces& bytes)
+    {
+        const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool same = holdsExactly(fd, bytes);
+        ::close(fd);
+        return same;
+    }
 
 } // namespace
 
@@ -431,11 +431,11 @@ bool AtomicWriteSet::isEmpty() const
 
 namespace {
 
-MorvexError writeFailure(const QString& path, int error)
-{
-    return MorvexError(QStringLiteral("Cannot write file %1").arg(path)
-        + (error ? QStringLiteral(". ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
-}
+    MorvexError writeFailure(const QString& path, int error)
+    {
+        return MorvexError(QStringLiteral("Cannot write file %1").arg(path)
+            + (error ? QStringLiteral(". ") + QString::fromLocal8Bit(std::strerror(error)) : QString()));
+    }
 
 } // namespace
 
@@ -483,7 +483,7 @@ bool AtomicWriteSet::stage(const QString& path, const Pieces& bytes, IfUnchanged
         throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
     }
     // The new file keeps the old one's permissions.
-    struct stat old {};
+    struct stat old { };
     if (::stat(staged->target.constData(), &old) == 0)
         ::fchmod(staged->fd, old.st_mode & 07777);
     if (const int error = writePieces(staged->fd, bytes))

@@ -44,10 +44,10 @@ bool isDigits(QStringView text)
 struct MailClient::Transfer {
     struct Event {
         enum Kind {
-            Start,     // the message's transfer starts
-            Piece,     // a piece of it went out
+            Start, // the message's transfer starts
+            Piece, // a piece of it went out
             Performed, // the exchange has ended: see the outcome
-            Closed,    // the connection is closed
+            Closed, // the connection is closed
         };
         Kind kind;
         qint64 bytes = 0;
@@ -71,7 +71,7 @@ struct MailClient::Transfer {
     Outcome outcome; // complete once Performed is among the events
     bool wakePosted = false;
     std::vector<curl_socket_t> sockets; // open connections, for cutting
-    CURLM* wakeable = nullptr;          // the multi handle while it may be polling
+    CURLM* wakeable = nullptr; // the multi handle while it may be polling
     std::atomic<bool> stopping = false;
 
     // The exchange thread's own once it runs; set up before.
@@ -166,7 +166,8 @@ struct MailClient::Transfer {
         if (wakePosted)
             return;
         wakePosted = true;
-        QMetaObject::invokeMethod(&waker, [this] { wake(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &waker, [this] { wake(); }, Qt::QueuedConnection);
     }
 
     // On the waiting thread.
@@ -433,10 +434,12 @@ void MailClient::send(const MailMessage& message)
     };
     if (!MailFormat::isUsableAddress(m.recipient))
         fail(QStringLiteral("Cannot send to \"%1\": an e-mail address may not hold \"<\", \">\" or control "
-                            "characters").arg(shown(m.recipient)));
+                            "characters")
+                 .arg(shown(m.recipient)));
     if (!MailFormat::isUsableAddress(m.senderAddress))
         fail(QStringLiteral("Cannot send from \"%1\": an e-mail address may not hold \"<\", \">\" or control "
-                            "characters").arg(shown(m.senderAddress)));
+                            "characters")
+                 .arg(shown(m.senderAddress)));
     const std::optional<Endpoint> where = endpoint(m_server);
     if (!where)
         fail(QStringLiteral("Invalid SMTP server: ") + m_server);

@@ -66,9 +66,9 @@ public:
     bool isBusy() const { return m_running != nullptr; }
 
 signals:
-    void opening();   // the connection is being opened
+    void opening(); // the connection is being opened
     void preparing(); // the message is being prepared
-    void sending();   // the message's transfer starts
+    void sending(); // the message's transfer starts
     void progress(int percent, qint64 bytes);
     void mailSent();
     void closing();

@@ -6,132 +6,132 @@ namespace MailFormat {
 
 namespace {
 
-constexpr qsizetype QuotedLineLimit = 76;
-// Bytes of text per encoded word: its base64 and the "=?UTF-8?B?" "?=" around
-// it stay within the 75 characters an encoded word may take.
-constexpr qsizetype EncodedWordBytes = 45;
+    constexpr qsizetype QuotedLineLimit = 76;
+    // Bytes of text per encoded word: its base64 and the "=?UTF-8?B?" "?=" around
+    // it stay within the 75 characters an encoded word may take.
+    constexpr qsizetype EncodedWordBytes = 45;
 
-QString withoutLineBreaks(QString text)
-{
-    text.remove(u'\r');
-    text.remove(u'\n');
-    return text;
-}
-
-// The first FieldLimit characters, never half of a surrogate pair.
-QString cut(const QString& text)
-{
-    if (text.size() <= FieldLimit)
+    QString withoutLineBreaks(QString text)
+    {
+        text.remove(u'\r');
+        text.remove(u'\n');
         return text;
-    qsizetype n = FieldLimit;
-    if (text.at(n - 1).isHighSurrogate())
-        --n;
-    return text.left(n);
-}
-
-bool isPlainAscii(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
-            return false;
     }
-    return true;
-}
 
-// Encoded words, each holding whole characters, folded onto lines of their own.
-QByteArray encodedWords(const QString& text)
-{
-    QList<QByteArray> words;
-    QByteArray chunk;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype len = 1;
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            len = 2;
-        const QByteArray bytes = text.mid(i, len).toUtf8();
-        i += len - 1;
-        if (chunk.size() + bytes.size() > EncodedWordBytes) {
+    // The first FieldLimit characters, never half of a surrogate pair.
+    QString cut(const QString& text)
+    {
+        if (text.size() <= FieldLimit)
+            return text;
+        qsizetype n = FieldLimit;
+        if (text.at(n - 1).isHighSurrogate())
+            --n;
+        return text.left(n);
+    }
+
+    bool isPlainAscii(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                return false;
+        }
+        return true;
+    }
+
+    // Encoded words, each holding whole characters, folded onto lines of their own.
+    QByteArray encodedWords(const QString& text)
+    {
+        QList<QByteArray> words;
+        QByteArray chunk;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            qsizetype len = 1;
+            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                len = 2;
+            const QByteArray bytes = text.mid(i, len).toUtf8();
+            i += len - 1;
+            if (chunk.size() + bytes.size() > EncodedWordBytes) {
+                words << chunk;
+                chunk.clear();
+            }
+            chunk += bytes;
+        }
+        if (!chunk.isEmpty() || words.isEmpty())
             words << chunk;
-            chunk.clear();
+        QByteArray out;
+        for (const QByteArray& w : words) {
+            if (!out.isEmpty())
+                out += "\r\n ";
+            out += "=?UTF-8?B?" + w.toBase64() + "?=";
         }
-        chunk += bytes;
+        return out;
     }
-    if (!chunk.isEmpty() || words.isEmpty())
-        words << chunk;
-    QByteArray out;
-    for (const QByteArray& w : words) {
-        if (!out.isEmpty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + w.toBase64() + "?=";
+
+    QByteArray headerText(const QString& text)
+    {
+        return isPlainAscii(text) ? text.toLatin1() : encodedWords(text);
     }
-    return out;
-}
 
-QByteArray headerText(const QString& text)
-{
-    return isPlainAscii(text) ? text.toLatin1() : encodedWords(text);
-}
-
-QByteArray mailbox(const QString& name, const QString& address)
-{
-    if (name.isEmpty())
-        return address.toUtf8();
-    QByteArray display;
-    if (isPlainAscii(name)) {
-        QString quoted = name;
-        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-        display = '"' + quoted.toLatin1() + '"';
-    } else {
-        display = encodedWords(name);
-    }
-    return display + " <" + address.toUtf8() + '>';
-}
-
-// One body line as quoted-printable, with soft breaks keeping each output
-// line within 76 characters.
-QByteArray quotedPrintable(const QString& line)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = line.toUtf8();
-    QByteArray out;
-    qsizetype lineLength = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes.at(i));
-        const bool last = i + 1 == bytes.size();
-        QByteArray piece;
-        if ((b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !last)) {
-            piece += char(b);
+    QByteArray mailbox(const QString& name, const QString& address)
+    {
+        if (name.isEmpty())
+            return address.toUtf8();
+        QByteArray display;
+        if (isPlainAscii(name)) {
+            QString quoted = name;
+            quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+            display = '"' + quoted.toLatin1() + '"';
         } else {
-            piece += '=';
-            piece += hex[b >> 4];
-            piece += hex[b & 15];
+            display = encodedWords(name);
         }
-        // The soft break "=" itself counts against the limit, unless this
-        // piece ends the line.
-        const qsizetype room = last ? QuotedLineLimit : QuotedLineLimit - 1;
-        if (lineLength + piece.size() > room) {
-            out += "=\r\n";
-            lineLength = 0;
-        }
-        out += piece;
-        lineLength += piece.size();
+        return display + " <" + address.toUtf8() + '>';
     }
-    return out;
-}
 
-// Letters, digits, hyphens and single dots inside: a name that can stand
-// on the right of a Message-ID as it is.
-bool isPlainDomain(const QString& domain)
-{
-    if (domain.isEmpty() || domain.startsWith(u'.') || domain.endsWith(u'.') || domain.contains(QStringLiteral("..")))
-        return false;
-    for (const QChar c : domain) {
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-                           || c == u'-' || c == u'.';
-        if (!plain)
-            return false;
+    // One body line as quoted-printable, with soft breaks keeping each output
+    // line within 76 characters.
+    QByteArray quotedPrintable(const QString& line)
+    {
+        static const char hex[] = "0123456789ABCDEF";
+        const QByteArray bytes = line.toUtf8();
+        QByteArray out;
+        qsizetype lineLength = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes.at(i));
+            const bool last = i + 1 == bytes.size();
+            QByteArray piece;
+            if ((b >= 33 && b <= 126 && b != '=') || ((b == ' ' || b == '\t') && !last)) {
+                piece += char(b);
+            } else {
+                piece += '=';
+                piece += hex[b >> 4];
+                piece += hex[b & 15];
+            }
+            // The soft break "=" itself counts against the limit, unless this
+            // piece ends the line.
+            const qsizetype room = last ? QuotedLineLimit : QuotedLineLimit - 1;
+            if (lineLength + piece.size() > room) {
+                out += "=\r\n";
+                lineLength = 0;
+            }
+            out += piece;
+            lineLength += piece.size();
+        }
+        return out;
     }
-    return true;
-}
+
+    // Letters, digits, hyphens and single dots inside: a name that can stand
+    // on the right of a Message-ID as it is.
+    bool isPlainDomain(const QString& domain)
+    {
+        if (domain.isEmpty() || domain.startsWith(u'.') || domain.endsWith(u'.') || domain.contains(QStringLiteral("..")))
+            return false;
+        for (const QChar c : domain) {
+            const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                || c == u'-' || c == u'.';
+            if (!plain)
+                return false;
+        }
+        return true;
+    }
 
 } // namespace
 
@@ -150,7 +150,7 @@ QByteArray messageId(const QString& senderAddress, const QDateTime& date)
     if (!senderAddress.contains(u'@') || !isPlainDomain(domain))
         domain = QStringLiteral("localhost");
     return '<' + QByteArray::number(date.toMSecsSinceEpoch(), 36) + '.'
-           + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '@' + domain.toLatin1() + '>';
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + '@' + domain.toLatin1() + '>';
 }
 
 MailMessage prepared(const MailMessage& message)

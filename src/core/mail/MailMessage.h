@@ -7,11 +7,11 @@
 
 // One plain-text mail to one recipient.
 struct MailMessage {
-    QString recipient;     // one address as typed: a list is not split
+    QString recipient; // one address as typed: a list is not split
     QString subject;
     QString senderAddress;
     QString senderName;
-    QStringList body;      // the text's lines
+    QStringList body; // the text's lines
 
     bool operator==(const MailMessage&) const = default;
 };

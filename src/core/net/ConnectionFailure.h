@@ -8,11 +8,11 @@
 struct ConnectionFailure {
     enum Code {
         NetworkUnreachable = 10051, // "Network is unreachable"
-        ConnectionReset = 10054,    // "Connection reset by peer"
-        ConnectTimedOut = 10060,    // "Connection timed out"
-        ConnectionRefused = 10061,  // "Connection refused"
-        HostUnreachable = 10065,    // "No route to host"
-        HostNotFound = 11001,       // "Host not found: <host>"
+        ConnectionReset = 10054, // "Connection reset by peer"
+        ConnectTimedOut = 10060, // "Connection timed out"
+        ConnectionRefused = 10061, // "Connection refused"
+        HostUnreachable = 10065, // "No route to host"
+        HostNotFound = 11001, // "Host not found: <host>"
     };
 
     int code;

@@ -71,14 +71,11 @@ CurlHandles::Watch& CurlHandles::watchFor(curl_socket_t socket)
 
 void CurlHandles::enable(Watch& w, bool in, bool out)
 {
-    const auto notifier = [&](std::unique_ptr<QSocketNotifier>& n, QSocketNotifier::Type type, int event,
-                              bool wanted) {
+    const auto notifier = [&](std::unique_ptr<QSocketNotifier>& n, QSocketNotifier::Type type, int event, bool wanted) {
         if (!n && wanted) {
             n = std::make_unique<QSocketNotifier>(qintptr(w.socket), type);
             Watch* watch = &w;
-            QObject::connect(n.get(), &QSocketNotifier::activated, [this, watch, event] {
-                act(watch->socket, event);
-            });
+            QObject::connect(n.get(), &QSocketNotifier::activated, [this, watch, event] { act(watch->socket, event); });
         }
         if (n)
             n->setEnabled(wanted);
@@ -264,8 +261,8 @@ std::optional<ConnectionFailure> CurlTransfer::connectionFailure(const QString& 
     return connectionFailure(m_result, osError, host, serverReached);
 }
 
-std::optional<ConnectionFailure> CurlTransfer::connectionFailure(
-    CURLcode result, long osError, const QString& host, bool serverReached)
+std::optional<ConnectionFailure> CurlTransfer::connectionFailure(CURLcode result, long osError, const QString& host,
+    bool serverReached)
 {
     using F = ConnectionFailure;
     switch (result) {

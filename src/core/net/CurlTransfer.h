@@ -138,8 +138,8 @@ public:
     std::optional<ConnectionFailure> connectionFailure(const QString& host, bool serverReached) const;
     // The same for a result and system error read from a transfer run
     // elsewhere.
-    static std::optional<ConnectionFailure> connectionFailure(
-        CURLcode result, long osError, const QString& host, bool serverReached);
+    static std::optional<ConnectionFailure> connectionFailure(CURLcode result, long osError, const QString& host,
+        bool serverReached);
 
 private:
     friend class CurlHandles;

@@ -60,7 +60,7 @@ struct HttpClient::Request {
     bool connected = false;
     bool interim = false; // inside a "1xx" header block, which is not the answer
     bool headersEnded = false;
-    QByteArray reply;     // the final status line after the protocol version
+    QByteArray reply; // the final status line after the protocol version
 
     // What has been emitted.
     bool connectedEmitted = false;
@@ -198,8 +198,10 @@ struct HttpClient::Request {
             if (connected && !headersEnded) {
                 if (!curl.errorMessage().isEmpty())
                     return invalidAnswer();
-                return {InvalidAnswer, QStringLiteral("Invalid answer from the server (a header line is longer "
-                                                      "than %1 bytes)").arg(CURL_MAX_HTTP_HEADER)};
+                return {InvalidAnswer,
+                    QStringLiteral("Invalid answer from the server (a header line is longer "
+                                   "than %1 bytes)")
+                        .arg(CURL_MAX_HTTP_HEADER)};
             }
             break;
         default:

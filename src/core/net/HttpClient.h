@@ -23,8 +23,9 @@ QString singleLineText(const QString& text);
 class HttpError : public MorvexError {
 public:
     HttpError(int code, const QString& text)
-        : MorvexError(QString::number(code) + QStringLiteral(": ") + singleLineText(text)), m_code(code),
-          m_text(singleLineText(text))
+        : MorvexError(QString::number(code) + QStringLiteral(": ") + singleLineText(text))
+        , m_code(code)
+        , m_text(singleLineText(text))
     {
     }
     int code() const { return m_code; }
@@ -63,18 +64,18 @@ class HttpClient : public QObject {
 public:
     // Error codes.
     enum ErrorCode {
-        StatusError = 151,          // "<status code> <reason phrase>"
-        ClosedBeforeAnswer = 152,   // "Connection closed before an answer arrived"
-        ClosedDuringAnswer = 153,   // "Connection closed before the answer was complete"
-        AnswerTimedOut = 154,       // "Timed out waiting for the answer"
-        InvalidAnswer = 155,        // "Invalid answer from the server (<libcurl's detail>)"
-        InvalidUrl = 156,           // "Invalid URL: <url>"
-        LocalFileError = 157,       // "Cannot write <file>"
-        Busy = 158,                 // "A request is already in progress"
-        UnsupportedMethod = 159,    // "Unsupported METHOD '<method>'": nothing was sent
-        BodyTooLarge = 160,         // "The answer is larger than <limit> bytes"
-        OtherFailure = 199,         // libcurl's own description
-        Interrupted = 301,          // "Interrupted"
+        StatusError = 151, // "<status code> <reason phrase>"
+        ClosedBeforeAnswer = 152, // "Connection closed before an answer arrived"
+        ClosedDuringAnswer = 153, // "Connection closed before the answer was complete"
+        AnswerTimedOut = 154, // "Timed out waiting for the answer"
+        InvalidAnswer = 155, // "Invalid answer from the server (<libcurl's detail>)"
+        InvalidUrl = 156, // "Invalid URL: <url>"
+        LocalFileError = 157, // "Cannot write <file>"
+        Busy = 158, // "A request is already in progress"
+        UnsupportedMethod = 159, // "Unsupported METHOD '<method>'": nothing was sent
+        BodyTooLarge = 160, // "The answer is larger than <limit> bytes"
+        OtherFailure = 199, // libcurl's own description
+        Interrupted = 301, // "Interrupted"
         // The connection's own failures carry the codes of
         // ConnectionFailure::Code ("10061: Connection refused"); its
         // HostNotFound also gives "Proxy host not found: <host>".

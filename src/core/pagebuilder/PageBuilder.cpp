@@ -35,8 +35,8 @@ QStringList pageLines(const PageInput& in, const QString& makerUrl)
     const QString keys = keyList.join(QLatin1String(", "));
     const QString all = (QStringList{t, d} + keyList).join(u' ');
     // The two tables open alike.
-    const QString tableOpen = QStringLiteral(
-        R"(<table border="4" width="70%" cellspacing="0" cellpadding="0" bordercolor="#000080")");
+    const QString tableOpen
+        = QStringLiteral(R"(<table border="4" width="70%" cellspacing="0" cellpadding="0" bordercolor="#000080")");
     const QString tableColours = QStringLiteral(R"(bordercolorlight="#0000C6" bordercolordark="#000080">)");
 
     QStringList p;
@@ -46,10 +46,9 @@ QStringList pageLines(const PageInput& in, const QString& makerUrl)
       << QStringLiteral("<TITLE>") + t + QStringLiteral("</TITLE>");
     if (in.forward) {
         p << QStringLiteral(R"(<script language="JavaScript">)") << QStringLiteral("bName = navigator.appName;")
-          << QStringLiteral(R"(if (bName == "Netscape" ))") << QStringLiteral(R"(window.location=")") + u
-                + QStringLiteral(R"(";)")
-          << QStringLiteral("else") << QStringLiteral(R"(window.location=")") + u + u'"'
-          << QStringLiteral("</script>");
+          << QStringLiteral(R"(if (bName == "Netscape" ))")
+          << QStringLiteral(R"(window.location=")") + u + QStringLiteral(R"(";)") << QStringLiteral("else")
+          << QStringLiteral(R"(window.location=")") + u + u'"' << QStringLiteral("</script>");
     }
     p << QStringLiteral("</head>") << QStringLiteral(R"(<body bgcolor="#000000">)")
       << QStringLiteral(R"(<div align="center"><center>)") << QStringLiteral("<!-- ") + t + QStringLiteral(" -->")
@@ -96,8 +95,8 @@ QStringList pageLines(const PageInput& in, const QString& makerUrl)
       << QStringLiteral(R"(face="Arial" color="#00FFFF"> </font><font face="Arial" color="#FFFF00">- Search Engine)")
       << QStringLiteral(R"(Submission Software by</font><a href=")") + makerUrl
             + QStringLiteral(R"("><font face="Arial")")
-      << QStringLiteral(R"(color="#00FFFF"> Brennmoor</small></small></font></a></p>)")
-      << QStringLiteral("</body>") << QStringLiteral("</html>");
+      << QStringLiteral(R"(color="#00FFFF"> Brennmoor</small></small></font></a></p>)") << QStringLiteral("</body>")
+      << QStringLiteral("</html>");
     return p;
 }
 

@@ -14,12 +14,12 @@
 // The values of the Page Builder tab: what the page is generated from. Every
 // value is taken exactly as typed: nothing is trimmed, validated or escaped.
 struct PageInput {
-    QString title;                 // "Site Title"
-    std::array<QString, 16> keys;  // the sixteen keyword edits
-    QString description;           // "Brief Description of Site Contents"
+    QString title; // "Site Title"
+    std::array<QString, 16> keys; // the sixteen keyword edits
+    QString description; // "Brief Description of Site Contents"
     QString homePage = QStringLiteral("http://"); // link and forward target
-    QString image;                 // title image name; empty: no image line
-    bool forward = false;          // "Auto-Forward to Home Page" (the setting PBForward)
+    QString image; // title image name; empty: no image line
+    bool forward = false; // "Auto-Forward to Home Page" (the setting PBForward)
 
     bool operator==(const PageInput&) const = default;
 };
@@ -63,8 +63,7 @@ inline constexpr PageField HomePage{
 inline constexpr PageField Image{
     QLatin1String("Title Image Name: (This image must reside in the same directory on your web server as the page "
                   "being generated:"),
-    QLatin1String("Places the entered image on the web page to be generated.  It MUST reside on your web server."),
-    4005};
+    QLatin1String("Places the entered image on the web page to be generated.  It MUST reside on your web server."), 4005};
 inline constexpr PageField Forward{QLatin1String("Auto-Forward to Home Page"),
     QLatin1String("If selected, the generated HTML page will automatically send the user to your home page without "
                   "clicking on a hyperlink."),

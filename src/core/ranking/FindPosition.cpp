@@ -70,7 +70,8 @@ class NeedleSearch {
 
 public:
     explicit NeedleSearch(QStringView needle)
-        : m_needle(needle.size()), m_border(needle.size())
+        : m_needle(needle.size())
+        , m_border(needle.size())
     {
         const qsizetype n = needle.size();
         for (qsizetype i = 0; i < n; ++i)
@@ -117,7 +118,10 @@ public:
 #endif
     }
 
-    qsizetype size() const noexcept { return m_needle.size(); }
+    qsizetype size() const noexcept
+    {
+        return m_needle.size();
+    }
 
     // Start of the first occurrence lying wholly in [from, to), or -1; the
     // text may be read up to end. An empty needle occurs nowhere.
@@ -144,7 +148,10 @@ public:
     }
 
 private:
-    Char fold(qsizetype i) const noexcept { return m_folds[i]; }
+    Char fold(qsizetype i) const noexcept
+    {
+        return m_folds[i];
+    }
 
 #if defined(__SSE2__)
     static __m128i splat(Char c) noexcept
@@ -286,7 +293,9 @@ private:
 template <typename Char>
 struct NeedleSet {
     NeedleSet(QStringView marker, QStringView delimiter, QStringView site)
-        : markers(marker), delimiters(delimiter), sites(site)
+        : markers(marker)
+        , delimiters(delimiter)
+        , sites(site)
     {
     }
     NeedleSearch<Char, false> markers;
@@ -442,7 +451,7 @@ template <typename Char>
 qsizetype PositionScan::scan(const Char* text, qsizetype length)
 {
     const auto& n = m_needles->of(text);
-    qsizetype at = 0;      // where the scan stands
+    qsizetype at = 0; // where the scan stands
     qsizetype keepFrom = 0; // what the next piece needs of this text
     for (;;) {
         if (m_phase == Phase::Marker) {

@@ -6,34 +6,35 @@ namespace RankEngines {
 
 namespace {
 
-// Rows in AllRankEngines order.
-const Info kEngines[] = {
-    {RankEngine::InfoSeek, u"InfoSeek", u"www.infoseek.com", 25, u"%</b>", u" ", u"Checking InfoSeek results ",
-     u"Checking InfoSeek results ", u"Checked InfoSeek", u"Check Infoseek", false},
-    {RankEngine::Yahoo, u"Yahoo", u"search.yahoo.com", 50, u"HREF", u"<b>", u"Checking Yahoo results ",
-     u"Checking Yahoo results ", u"Checked Yahoo", u"Check Yahoo", false},
-    {RankEngine::AltaVista, u"AltaVista", u"www.altavista.com", 10, u". </b>", u" ", u"Checking Alta Vista results ",
-     u"Checking Alta Vista results ", u"Checked Alta Vista", u"Check Alta Vista", false},
-    {RankEngine::AolNetFind, u"AOLNetFind", u"search.aol.com", 50, u"geneva,arial\">", u" ",
-     u"Checking NetFind results ", u"Checking NetFind results ", u"Checked AOL Net Find", u"Check AOL Net Find", true},
-    {RankEngine::Lycos, u"Lycos", u"www.lycos.com", 50, u"a href=", u"#FF0000\" size=-2", u"Checking Lycos results ",
-     u"Checking Lycos results ", u"Checked Lycos", u"Check Lycos", false},
-    {RankEngine::Excite, u"Excite", u"search.excite.com", 50, u"% </SMALL>", u" ", u"Checking Excite results ",
-     u"Checking Excite results ", u"Checked Excite", u"Check Excite", true},
-    {RankEngine::HotBot, u"HotBot", u"www.hotbot.com", 50, u". </B>", u"%</font>", u"Checking HotBot results ",
-     u"Checking Hot Bot results ", u"Checked Hot Bot", u"Check Hot Bot", true},
-    {RankEngine::WebCrawler, u"WebCrawler", u"www.webcrawler.com", 50, u"%</B>", u"</A>", u"Checking WC results ",
-     u"Checking WC results ", u"Checked Web Crawler", u"Check Web Crawler", false},
-};
-static_assert(std::size(kEngines) == AllRankEngines.size());
+    // Rows in AllRankEngines order.
+    const Info kEngines[] = {
+        {RankEngine::InfoSeek, u"InfoSeek", u"www.infoseek.com", 25, u"%</b>", u" ", u"Checking InfoSeek results ",
+            u"Checking InfoSeek results ", u"Checked InfoSeek", u"Check Infoseek", false},
+        {RankEngine::Yahoo, u"Yahoo", u"search.yahoo.com", 50, u"HREF", u"<b>", u"Checking Yahoo results ",
+            u"Checking Yahoo results ", u"Checked Yahoo", u"Check Yahoo", false},
+        {RankEngine::AltaVista, u"AltaVista", u"www.altavista.com", 10, u". </b>", u" ", u"Checking Alta Vista results ",
+            u"Checking Alta Vista results ", u"Checked Alta Vista", u"Check Alta Vista", false},
+        {RankEngine::AolNetFind, u"AOLNetFind", u"search.aol.com", 50, u"geneva,arial\">", u" ",
+            u"Checking NetFind results ", u"Checking NetFind results ", u"Checked AOL Net Find", u"Check AOL Net Find",
+            true},
+        {RankEngine::Lycos, u"Lycos", u"www.lycos.com", 50, u"a href=", u"#FF0000\" size=-2",
+            u"Checking Lycos results ", u"Checking Lycos results ", u"Checked Lycos", u"Check Lycos", false},
+        {RankEngine::Excite, u"Excite", u"search.excite.com", 50, u"% </SMALL>", u" ", u"Checking Excite results ",
+            u"Checking Excite results ", u"Checked Excite", u"Check Excite", true},
+        {RankEngine::HotBot, u"HotBot", u"www.hotbot.com", 50, u". </B>", u"%</font>", u"Checking HotBot results ",
+            u"Checking Hot Bot results ", u"Checked Hot Bot", u"Check Hot Bot", true},
+        {RankEngine::WebCrawler, u"WebCrawler", u"www.webcrawler.com", 50, u"%</B>", u"</A>", u"Checking WC results ",
+            u"Checking WC results ", u"Checked Web Crawler", u"Check Web Crawler", false},
+    };
+    static_assert(std::size(kEngines) == AllRankEngines.size());
 
-// HotBot's result pages live under a path segment of their own.
-const char HotBotPage[] = "/QR38TbKy0F1D2E3A4B5C6D7E8F9A0B1C2D3E4F5A/hResult.html?";
+    // HotBot's result pages live under a path segment of their own.
+    const char HotBotPage[] = "/QR38TbKy0F1D2E3A4B5C6D7E8F9A0B1C2D3E4F5A/hResult.html?";
 
-QString n(int value)
-{
-    return QString::number(value);
-}
+    QString n(int value)
+    {
+        return QString::number(value);
+    }
 
 } // namespace
 
@@ -69,14 +70,13 @@ QString pagePath(RankEngine engine, const QString& k, int p)
             return "/cgi-bin/query?pg=q&what=web&kl=XX&q=" + k;
         if (p < 20)
             return "/cgi-bin/query?pg=q&what=web&kl=XX&q=" + k + "&navig10.x=8&navig10.y=9";
-        return "/cgi-bin/query?pg=q&stq=" + n(p - 10) + "&what=web&kl=XX&q=" + k + "&navig" + n(p) + ".x=6&navig"
-            + n(p) + ".y=14";
+        return "/cgi-bin/query?pg=q&stq=" + n(p - 10) + "&what=web&kl=XX&q=" + k + "&navig" + n(p) + ".x=6&navig" + n(p)
+            + ".y=14";
     case RankEngine::AolNetFind:
         if (firstPage)
             return "/search.gw?search=" + k
                 + "&Search=Find%21&look=excite_netfind_us&sorig=rpage&perPage=50&showSummary=false";
-        return "/search.gw?lk=excite_netfind_us&c=web&start=" + n(p - 50) + "&showSummary=false&s=" + k
-            + "&perPage=50";
+        return "/search.gw?lk=excite_netfind_us&c=web&start=" + n(p - 50) + "&showSummary=false&s=" + k + "&perPage=50";
     case RankEngine::Lycos:
         return "/cgi-bin/pursuit?cat=lycos&first=" + n(p + 1) + "&maxhits=50&bq=2&br=1&query=" + k + "&matchmode=and";
     case RankEngine::Excite:

@@ -19,13 +19,14 @@ struct RankingCheck::EngineRun {
     const QString& site;
     const QString& encodedPhrase;
     int pageStart = 0;
-    int foundOnPage = 0;     // F: the position on the last page scanned
-    int earlierResults = 0;  // O: the results of the pages before it
-    Shown before;            // what the tab showed before the check
+    int foundOnPage = 0; // F: the position on the last page scanned
+    int earlierResults = 0; // O: the results of the pages before it
+    Shown before; // what the tab showed before the check
 };
 
 RankingCheck::RankingCheck(QObject* parent)
-    : QObject(parent), m_client(new HttpClient(this))
+    : QObject(parent)
+    , m_client(new HttpClient(this))
 {
     m_client->setUserAgent(QStringLiteral("Morvex"));
     // The page is scanned as it arrives; the client keeps none of it.
@@ -200,13 +201,12 @@ RankingCheck::Step RankingCheck::pageStep(EngineRun& run)
         return Step::Cancelled;
 
     try {
-        m_page = std::make_unique<ResultPage>(
-            run.info.marker.toString(), run.info.delimiter.toString(), run.site);
+        m_page = std::make_unique<ResultPage>(run.info.marker.toString(), run.info.delimiter.toString(), run.site);
         m_timedOut.clear();
         m_pageText.clear();
         emit pageTextChanged(m_pageText);
-        const QString url = QStringLiteral("http://") + run.host
-            + RankEngines::pagePath(engine, run.encodedPhrase, run.pageStart);
+        const QString url
+            = QStringLiteral("http://") + run.host + RankEngines::pagePath(engine, run.encodedPhrase, run.pageStart);
         if (engine == RankEngine::AltaVista) {
             m_altaVistaUrl = url;
             emit altaVistaUrlChanged(url);
@@ -287,7 +287,7 @@ void RankingCheck::show(RankEngine engine, T Shown::*what, const T& value, Signa
     if (shown == value)
         return;
     shown = value;
-    emit (this->*changed)(engine, value);
+    emit(this->*changed)(engine, value);
 }
 
 void RankingCheck::setCaption(RankEngine engine, const QString& caption)

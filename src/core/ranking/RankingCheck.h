@@ -27,15 +27,15 @@ class RankingCheck : public QObject {
 public:
     // The tab's inputs when "Rank Site" is pressed.
     struct Request {
-        QString site;                 // the site box's text, as typed
-        QString keyPhrase;            // the key-phrase edit's text
-        QString depth;                // the depth box's text
+        QString site; // the site box's text, as typed
+        QString keyPhrase; // the key-phrase edit's text
+        QString depth; // the depth box's text
         std::array<bool, 8> ticked{}; // per engine, in AllRankEngines order
     };
     enum class Ending {
         Completed, // every ticked engine was checked
         Cancelled, // cancel() ended it (or the check was destroyed)
-        Refused,   // a check was already running; nothing was done
+        Refused, // a check was already running; nothing was done
     };
 
     explicit RankingCheck(QObject* parent = nullptr);
@@ -123,8 +123,8 @@ private:
     HttpClient* m_client = nullptr;
     std::array<Shown, 8> m_shown;
     QString m_pageText;
-    std::unique_ptr<ResultPage> m_page;   // the answer being received
-    QString m_timedOut;                 // how the time-out ended it, if it did
+    std::unique_ptr<ResultPage> m_page; // the answer being received
+    QString m_timedOut; // how the time-out ended it, if it did
     QString m_altaVistaUrl;
     bool m_running = false;
     bool m_cancelled = false;

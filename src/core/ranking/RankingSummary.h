@@ -7,9 +7,9 @@
 // check, report and mail walks them.
 enum class RankEngine { InfoSeek, Yahoo, AltaVista, AolNetFind, Lycos, Excite, HotBot, WebCrawler };
 
-inline constexpr std::array<RankEngine, 8> AllRankEngines = {RankEngine::InfoSeek, RankEngine::Yahoo,
-    RankEngine::AltaVista, RankEngine::AolNetFind, RankEngine::Lycos, RankEngine::Excite, RankEngine::HotBot,
-    RankEngine::WebCrawler};
+inline constexpr std::array<RankEngine, 8> AllRankEngines
+    = {RankEngine::InfoSeek, RankEngine::Yahoo, RankEngine::AltaVista, RankEngine::AolNetFind, RankEngine::Lycos,
+        RankEngine::Excite, RankEngine::HotBot, RankEngine::WebCrawler};
 
 // What the ranking reports and the ranking mail are written from: the Ranking
 // tab's texts and, per engine, whether it was ticked and the position its
@@ -21,8 +21,8 @@ struct RankingSummary {
         int position = 0;
     };
 
-    QString site;   // the site box's text, as typed
+    QString site; // the site box's text, as typed
     QString phrase; // the key-phrase edit's text ("+" for blanks after a check)
-    QString depth;  // the depth box's text, even when it is no number
+    QString depth; // the depth box's text, even when it is no number
     std::array<Row, 8> rows{}; // in AllRankEngines order
 };

@@ -46,11 +46,11 @@ private:
     QStringDecoder m_cp1252{"windows-1252"};
 
     QString m_headerText;
-    QByteArray m_start;       // the body's first bytes, until a mark can be told
+    QByteArray m_start; // the body's first bytes, until a mark can be told
     bool m_bodyBegun = false;
-    QByteArray m_utf8Carry;   // a character cut at the end of a piece
+    QByteArray m_utf8Carry; // a character cut at the end of a piece
     bool m_validUtf8 = true;
-    QByteArray m_shown;       // the body's first ShownLimit bytes
+    QByteArray m_shown; // the body's first ShownLimit bytes
     bool m_shownCut = false;
     bool m_finished = false;
 };

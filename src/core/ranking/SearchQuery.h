@@ -6,9 +6,9 @@
 // The engines of the Search tab, in the order of its radio buttons.
 enum class SearchEngine { InfoSeek, Yahoo, AltaVista, Lycos, AolNetFind, Excite, HotBot, WebCrawler };
 
-inline constexpr std::array<SearchEngine, 8> AllSearchEngines = {SearchEngine::InfoSeek, SearchEngine::Yahoo,
-    SearchEngine::AltaVista, SearchEngine::Lycos, SearchEngine::AolNetFind, SearchEngine::Excite, SearchEngine::HotBot,
-    SearchEngine::WebCrawler};
+inline constexpr std::array<SearchEngine, 8> AllSearchEngines
+    = {SearchEngine::InfoSeek, SearchEngine::Yahoo, SearchEngine::AltaVista, SearchEngine::Lycos,
+        SearchEngine::AolNetFind, SearchEngine::Excite, SearchEngine::HotBot, SearchEngine::WebCrawler};
 
 // The query the Search tab opens in the web browser for a text.
 namespace SearchQuery {

@@ -13,10 +13,10 @@
 
 // The Options tab's mail values, read anew for every mail.
 struct MailSettings {
-    QString smtpServer;        // "SMTP Server:"
-    QString fromAddress;       // "Mail From Address:"
-    QString fromName;          // "Mail From Name:"
-    QString subject;           // "Subject:"
+    QString smtpServer; // "SMTP Server:"
+    QString fromAddress; // "Mail From Address:"
+    QString fromName; // "Mail From Name:"
+    QString subject; // "Subject:"
     QStringList customMessage; // "Custom Message for E-Mail Reports:", its lines
 
     bool operator==(const MailSettings&) const = default;
@@ -27,7 +27,7 @@ struct AutoMailOutcome {
     enum class End {
         Blocked, // settings missing: text is the warning for the "Sites to Submit:" label, shown in red
         Refused, // nothing sent: text is the message box to show (the site has no e-mail address)
-        Sent,    // delivered; text is empty
+        Sent, // delivered; text is empty
     };
     End end = End::Sent;
     QString text;

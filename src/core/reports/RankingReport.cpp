@@ -8,18 +8,18 @@ namespace RankingReport {
 
 namespace {
 
-// Per engine, in AllRankEngines order: its name in the HTML report.
-const char* const kHtmlLabels[] = {
-    "InfoSeek",
-    "Yahoo*",
-    "Alta Vista",
-    "AOL Net Find",
-    "Lycos",
-    "Excite",
-    "Hot Bot",
-    "Web Crawler",
-};
-static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
+    // Per engine, in AllRankEngines order: its name in the HTML report.
+    const char* const kHtmlLabels[] = {
+        "InfoSeek",
+        "Yahoo*",
+        "Alta Vista",
+        "AOL Net Find",
+        "Lycos",
+        "Excite",
+        "Hot Bot",
+        "Web Crawler",
+    };
+    static_assert(std::size(kHtmlLabels) == AllRankEngines.size());
 
 } // namespace
 
@@ -51,14 +51,15 @@ QStringList textLines(const RankingSummary& s, const QString& reportName, const 
 {
     // The mail's results under the report's own heading and phrase label.
     return QStringList{ReportText::equalsLine(), reportName + QStringLiteral(" Site Ranking Report")}
-        + ReportMail::rankingResultLines(s, QStringLiteral("Using Keywords:"), when);
+    + ReportMail::rankingResultLines(s, QStringLiteral("Using Keywords:"), when);
 }
 
 QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& u, const QDateTime& when)
 {
     const auto q = [](const char* text) { return QString::fromLatin1(text); };
     QStringList out = {
-        q(R"(<html> <head> <title>)") + n + q(R"( Ranking Report</title></head> <body bgcolor="#000000"> <div align="center">)"),
+        q(R"(<html> <head> <title>)") + n
+            + q(R"( Ranking Report</title></head> <body bgcolor="#000000"> <div align="center">)"),
         q(R"(<p align="center"><big><em><strong><big><big><big><font color="#0000FF" face="Arial">- </font><font color="#FF0000" face="Arial">)"),
         n + q(R"(</font><font color="#0000FF" face="Arial"> -</big></big></big></strong></em></big><br>)"),
         q(R"(<font face="Arial" color="#FFFFFF"><strong>r&nbsp; a&nbsp; n&nbsp; k&nbsp; i)"),
@@ -67,8 +68,8 @@ QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& 
         q(R"(bordercolordark="#000080" cellspacing="0">)"),
         q(R"(<tr>)"),
         q(R"(<td bgcolor="#400080" width="138"><em><font face="Arial" color="#FFFFFF">Date:</font></em></td>)"),
-        q(R"(<td bgcolor="#400080" colspan="2" width="375"><font color="#FFFF80" face="Arial">)") + Clock::shortDate(when)
-            + q(R"(</font></td>)"),
+        q(R"(<td bgcolor="#400080" colspan="2" width="375"><font color="#FFFF80" face="Arial">)")
+            + Clock::shortDate(when) + q(R"(</font></td>)"),
         q(R"(</tr>)"),
         q(R"(<tr>)"),
         q(R"(<td bgcolor="#400080" width="138"><font face="Arial" color="#FFFFFF">Time:</font></td>)"),
@@ -117,13 +118,13 @@ QStringList htmlLines(const RankingSummary& s, const QString& n, const QString& 
     }
     out << q(R"(</table>)") << q(R"(</center></div></div></div>)");
     if (yahooTicked)
-        out << q(R"(<p align="center"><font color="#FFFFFF"><small><font face="Arial"><small>*Yahoo uses Alta Vista for some searches.)")
+        out << q(
+            R"(<p align="center"><font color="#FFFFFF"><small><font face="Arial"><small>*Yahoo uses Alta Vista for some searches.)")
             << q(R"(If your site was not found in Yahoo, the actual Yahoo result might be the same as Alta Vista.)")
             << q(R"(</small></font>)");
     out << q(R"(<p align="center"><font color="#FFFFFF"><small><font face="Arial"><small>Report Generated)")
         << q(R"(by </small></font><em><font color="#FF0000"><strong>)") + n + q(R"(</strong></font></em> -<font)")
-        << q(R"(color="#FFFF00"> <a href=")") + u + q(R"(">)") + u + q(R"(</font></a></p>)")
-        << q(R"(</font></small>)")
+        << q(R"(color="#FFFF00"> <a href=")") + u + q(R"(">)") + u + q(R"(</font></a></p>)") << q(R"(</font></small>)")
         << q(R"(<p align="center"><font face="Arial" color="#FFFF00"><small>&nbsp;</small></font></p>)")
         << q(R"(</body>)") << q(R"(</html>)");
     return out;
@@ -134,8 +135,7 @@ void writeText(const QString& path, const RankingSummary& summary, const QString
     TextFile::writeAtomic(path, fileBytes(textLines(summary, reportName, Clock::now())));
 }
 
-void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName,
-    const QString& reportUrl)
+void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName, const QString& reportUrl)
 {
     TextFile::writeAtomic(path, ReportText::htmlFileBytes(htmlLines(summary, reportName, reportUrl, Clock::now())));
 }

@@ -34,7 +34,6 @@ using ReportText::htmlFileBytes;
 // Write the report, dated now, replacing the file whole. Throws MorvexError
 // when the file cannot be written; the old file is then left as it was.
 void writeText(const QString& path, const RankingSummary& summary, const QString& reportName);
-void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName,
-    const QString& reportUrl);
+void writeHtml(const QString& path, const RankingSummary& summary, const QString& reportName, const QString& reportUrl);
 
 } // namespace RankingReport

@@ -11,41 +11,41 @@ namespace ReportMail {
 
 namespace {
 
-// Yahoo's answers may come from Alta Vista; its asterisk points at the note.
-QString engineColumn(RankEngine engine)
-{
-    switch (engine) {
-    case RankEngine::InfoSeek:
-        return QStringLiteral("Infoseek");
-    case RankEngine::Yahoo:
-        return QStringLiteral("Yahoo*");
-    case RankEngine::AltaVista:
-        return QStringLiteral("Alta Vista");
-    case RankEngine::AolNetFind:
-        return QStringLiteral("AOL NetFind");
-    case RankEngine::Lycos:
-        return QStringLiteral("Lycos");
-    case RankEngine::Excite:
-        return QStringLiteral("Excite");
-    case RankEngine::HotBot:
-        return QStringLiteral("HotBot");
-    case RankEngine::WebCrawler:
-        return QStringLiteral("Webcrawler");
+    // Yahoo's answers may come from Alta Vista; its asterisk points at the note.
+    QString engineColumn(RankEngine engine)
+    {
+        switch (engine) {
+        case RankEngine::InfoSeek:
+            return QStringLiteral("Infoseek");
+        case RankEngine::Yahoo:
+            return QStringLiteral("Yahoo*");
+        case RankEngine::AltaVista:
+            return QStringLiteral("Alta Vista");
+        case RankEngine::AolNetFind:
+            return QStringLiteral("AOL NetFind");
+        case RankEngine::Lycos:
+            return QStringLiteral("Lycos");
+        case RankEngine::Excite:
+            return QStringLiteral("Excite");
+        case RankEngine::HotBot:
+            return QStringLiteral("HotBot");
+        case RankEngine::WebCrawler:
+            return QStringLiteral("Webcrawler");
+        }
+        return {};
     }
-    return {};
-}
 
-constexpr int EngineColumnWidth = 22;
+    constexpr int EngineColumnWidth = 22;
 
-QStringList opening(const QStringList& customMessage, const QString& heading)
-{
-    return QStringList(customMessage) << QString() << QString() << heading;
-}
+    QStringList opening(const QStringList& customMessage, const QString& heading)
+    {
+        return QStringList(customMessage) << QString() << QString() << heading;
+    }
 
-QStringList credit(const QString& reportName, const QString& reportUrl)
-{
-    return {QString(), QString(), QString(), QStringLiteral("Site Submissions by ") + reportName, reportUrl};
-}
+    QStringList credit(const QString& reportName, const QString& reportUrl)
+    {
+        return {QString(), QString(), QString(), QStringLiteral("Site Submissions by ") + reportName, reportUrl};
+    }
 
 } // namespace
 

@@ -3,8 +3,8 @@
 namespace ReportText {
 
 namespace {
-constexpr int SeparatorWidth = 65;
-constexpr int LabelWidth = 21;
+    constexpr int SeparatorWidth = 65;
+    constexpr int LabelWidth = 21;
 } // namespace
 
 QString equalsLine()

@@ -12,43 +12,43 @@ namespace SubmissionReport {
 
 namespace {
 
-// The two row forms of the web page's table.
-QString runRow(const QString& label, const QString& value)
-{
-    return QStringLiteral("<tr> <td bgcolor=\"#400080\"><em><font face=\"Arial\" color=\"#FFFFFF\">") + label
-        + QStringLiteral("</font></em></td> <td bgcolor=\"#400080\"><font face=\"Arial\" color=\"#FFFF80\">")
-        + value + QStringLiteral("</font></td> </tr>");
-}
-
-QString siteRow(const QString& label, const QString& value)
-{
-    return QStringLiteral("<tr> <td bgcolor=\"#400080\"><font face=\"Arial\" color=\"#FFFFFF\">") + label
-        + QStringLiteral("</font></td> <td bgcolor=\"#400080\"><font color=\"#FFFF80\" face=\"Arial\">") + value
-        + QStringLiteral("</font></td> </tr>");
-}
-
-QString itemRowStart()
-{
-    return QStringLiteral("<tr> <td bgcolor=\"#400080\" colspan=\"2\"><font face=\"Arial\" color=\"#FFFFFF\">");
-}
-
-QString headingRowStart()
-{
-    return QStringLiteral("<tr> <td colspan=\"2\" bgcolor=\"#000000\"><font face=\"Arial\" color=\"#FFFF00\">");
-}
-
-// A title may not lead the file out of the reports folder or name no file.
-QString safeFileStem(const QString& title)
-{
-    if (title == u"." || title == u"..")
-        return QStringLiteral("_");
-    QString stem = title;
-    for (QChar& c : stem) {
-        if (c == u'/' || c.category() == QChar::Other_Control)
-            c = u'_';
+    // The two row forms of the web page's table.
+    QString runRow(const QString& label, const QString& value)
+    {
+        return QStringLiteral("<tr> <td bgcolor=\"#400080\"><em><font face=\"Arial\" color=\"#FFFFFF\">") + label
+            + QStringLiteral("</font></em></td> <td bgcolor=\"#400080\"><font face=\"Arial\" color=\"#FFFF80\">")
+            + value + QStringLiteral("</font></td> </tr>");
     }
-    return stem;
-}
+
+    QString siteRow(const QString& label, const QString& value)
+    {
+        return QStringLiteral("<tr> <td bgcolor=\"#400080\"><font face=\"Arial\" color=\"#FFFFFF\">") + label
+            + QStringLiteral("</font></td> <td bgcolor=\"#400080\"><font color=\"#FFFF80\" face=\"Arial\">") + value
+            + QStringLiteral("</font></td> </tr>");
+    }
+
+    QString itemRowStart()
+    {
+        return QStringLiteral("<tr> <td bgcolor=\"#400080\" colspan=\"2\"><font face=\"Arial\" color=\"#FFFFFF\">");
+    }
+
+    QString headingRowStart()
+    {
+        return QStringLiteral("<tr> <td colspan=\"2\" bgcolor=\"#000000\"><font face=\"Arial\" color=\"#FFFF00\">");
+    }
+
+    // A title may not lead the file out of the reports folder or name no file.
+    QString safeFileStem(const QString& title)
+    {
+        if (title == u"." || title == u"..")
+            return QStringLiteral("_");
+        QString stem = title;
+        for (QChar& c : stem) {
+            if (c == u'/' || c.category() == QChar::Other_Control)
+                c = u'_';
+        }
+        return stem;
+    }
 
 } // namespace
 
@@ -57,8 +57,8 @@ FileDialogRequest saveDialog(Format format)
     if (format == Format::Text)
         return {QStringLiteral("Text files|*.TXT"), QStringLiteral("TXT"), QStringLiteral("Save Morvex Report as TEXT"),
             QStringLiteral("report.txt"), {}};
-    return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"), QStringLiteral("Save Morvex Report as HTML"),
-        QStringLiteral("report.htm"), {}};
+    return {QStringLiteral("HTML files|*.HTM;*.HTML"), QStringLiteral("HTM"),
+        QStringLiteral("Save Morvex Report as HTML"), QStringLiteral("report.htm"), {}};
 }
 
 QString keywordsLine(const RunSummary& summary)
@@ -173,8 +173,7 @@ QString autoReportPath(const Workspace& workspace, const QString& title, Format 
 void write(const QString& path, Format format, const RunSummary& summary, const QDateTime& now)
 {
     const QStringList text = lines(format, summary, now);
-    TextFile::writeAtomic(
-        path, format == Format::Text ? ReportText::fileBytes(text) : ReportText::htmlFileBytes(text));
+    TextFile::writeAtomic(path, format == Format::Text ? ReportText::fileBytes(text) : ReportText::htmlFileBytes(text));
 }
 
 QString writeAutomatic(const Workspace& workspace, Format format, const RunSummary& summary, const QDateTime& now)

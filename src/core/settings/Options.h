@@ -20,16 +20,16 @@ class Options : public QObject {
     Q_OBJECT
 public:
     enum class Key {
-        ReportName,      // "Name on Reports:"
-        ReportUrl,       // "URL on Reports:"
-        UseProxy,        // flag "Proxy Server"
+        ReportName, // "Name on Reports:"
+        ReportUrl, // "URL on Reports:"
+        UseProxy, // flag "Proxy Server"
         ProxyServer,
-        ProxyPort,       // text; see proxy()
-        TimeOut,         // seconds, as typed
-        AutoMail,        // flags: automatic reports after each site
+        ProxyPort, // text; see proxy()
+        TimeOut, // seconds, as typed
+        AutoMail, // flags: automatic reports after each site
         AutoHtml,
         AutoText,
-        PageForward,     // flag "Auto-Forward to Home Page"
+        PageForward, // flag "Auto-Forward to Home Page"
         SmtpServer,
         MailFromAddress,
         MailFromName,

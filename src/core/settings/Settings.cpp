@@ -40,10 +40,9 @@ std::vector<Value> readOrder()
 
 QStringList writeOrder()
 {
-    return {"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime",
-        "AutoMail", "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom",
-        "EMAILSubject", "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV",
-        "SiteRunWAV", "CompleteWAV", "FailureWAV"};
+    return {"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime", "AutoMail",
+        "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject", "WAVSubmission",
+        "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV", "FailureWAV"};
 }
 
 bool flagTicked(const QString& text, bool present)

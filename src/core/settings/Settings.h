@@ -17,8 +17,8 @@ enum class Form { Text, Flag, FirstUse };
 struct Value {
     QString readName;
     Form form;
-    QString defaultText;  // Text values only
-    Options::Key key{};   // not for FirstUse
+    QString defaultText; // Text values only
+    Options::Key key{}; // not for FirstUse
 };
 
 // The 23 values in reading order. The default of tarnurl is the maker's

@@ -28,7 +28,7 @@ QByteArray readBatchBytes(const QString& path)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         // Only a file that is there and cannot be opened is an error.
-        struct stat st {};
+        struct stat st { };
         if (::stat(name.constData(), &st) != 0)
             return {};
         throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
@@ -37,7 +37,7 @@ QByteArray readBatchBytes(const QString& path)
         ::close(fd);
         throw MorvexError(message);
     };
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
         closeAndThrow(QStringLiteral("Cannot open file %1").arg(path));
     if (!S_ISREG(st.st_mode))
@@ -57,8 +57,8 @@ QByteArray readBatchBytes(const QString& path)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            closeAndThrow(QStringLiteral("Read error on file %1. %2")
-                              .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            closeAndThrow(
+                QStringLiteral("Read error on file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0)
             break;
         used += n;
@@ -167,8 +167,7 @@ DeleteOutcome BatchImport::deleteFiles(const QStringList& selected) const
             out.notDeleted << name;
     }
     out.remaining = fileNames();
-    out.message = out.notDeleted.isEmpty()
-        ? QString(DeletedMessage)
-        : QString(NotDeletedMessage) + u'\n' + out.notDeleted.join(u'\n');
+    out.message = out.notDeleted.isEmpty() ? QString(DeletedMessage)
+                                           : QString(NotDeletedMessage) + u'\n' + out.notDeleted.join(u'\n');
     return out;
 }

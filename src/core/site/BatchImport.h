@@ -14,7 +14,7 @@ class SiteProfileStore;
 // "Morvex Profile" (section and keys found without regard to case).
 struct BatchSite {
     QString fileName; // the name in the batch folder
-    QString profile;  // PROFILE: the name to save the site under; empty: not saved
+    QString profile; // PROFILE: the name to save the site under; empty: not saved
     SiteRecord record; // the Site Data fields, absent keys giving a profile's load defaults
 
     bool operator==(const BatchSite&) const = default;
@@ -47,8 +47,8 @@ struct ImportOutcome {
 // What Delete Selected did.
 struct DeleteOutcome {
     QStringList notDeleted; // selected files that exist but could not be removed
-    QStringList remaining;  // the folder's files afterwards, for the list
-    QString message;        // to show: "Files Deleted", or which files stayed
+    QStringList remaining; // the folder's files afterwards, for the list
+    QString message; // to show: "Files Deleted", or which files stayed
 };
 
 // The logic of the "Import and AutoRun" window: the files of the batch

@@ -38,7 +38,7 @@ FileStamp stampOf(const struct stat& st)
 // as missing, which never matches a kept file that exists.
 FileStamp stampOfPath(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.constData(), &st) != 0)
         return FileStamp{};
     return stampOf(st);
@@ -79,7 +79,7 @@ struct CachedIniFile::Entry {
         if (fd >= 0)
             ::close(fd);
         fd = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
+        struct stat st { };
         if (fd >= 0 && ::fstat(fd, &st) == 0) {
             stamp = stampOf(st);
             return;

@@ -14,9 +14,14 @@ namespace {
 // The base names of the program's own files in the sites folder; a list of
 // the same name would replace or delete one of them.
 const QStringList ReservedNames = {
-    QStringLiteral("mvzprofiles"), QStringLiteral("mvzplist"), QStringLiteral("mvzurls"),
-    QStringLiteral("mvzurlsrev"), QStringLiteral("mvzbatch"), QStringLiteral("englist"),
-    QStringLiteral("last"), QStringLiteral("custmsg"),
+    QStringLiteral("mvzprofiles"),
+    QStringLiteral("mvzplist"),
+    QStringLiteral("mvzurls"),
+    QStringLiteral("mvzurlsrev"),
+    QStringLiteral("mvzbatch"),
+    QStringLiteral("englist"),
+    QStringLiteral("last"),
+    QStringLiteral("custmsg"),
 };
 
 // ".mvb" and ".mvz" alike.

@@ -4,14 +4,13 @@
 #include <QStringList>
 #include <optional>
 
-
 class Workspace;
 
 // What a list operation gives back: a text for the user, if it has one, and
 // for a load the entries read.
 struct ListResult {
-    QString message;                  // to be shown; empty when there is none
-    bool refused = false;             // the name cannot be a list's name
+    QString message; // to be shown; empty when there is none
+    bool refused = false; // the name cannot be a list's name
     std::optional<QStringList> items; // set only when a list was loaded
 };
 
@@ -34,7 +33,7 @@ class SavedLists {
 public:
     enum class Kind { Batch, Engine };
 
-    static SavedLists batchLists(const Workspace& workspace);  // mvzbatch.mvz, <name>.mvb
+    static SavedLists batchLists(const Workspace& workspace); // mvzbatch.mvz, <name>.mvb
     static SavedLists engineLists(const Workspace& workspace); // englist.mvz, <name>.mvz
 
     Kind kind() const { return m_kind; }

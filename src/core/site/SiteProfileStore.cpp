@@ -158,10 +158,22 @@ SiteProfileStore::~SiteProfileStore() = default;
 SiteProfileStore::SiteProfileStore(SiteProfileStore&&) noexcept = default;
 SiteProfileStore& SiteProfileStore::operator=(SiteProfileStore&&) noexcept = default;
 
-QString SiteProfileStore::storePath() const { return m_folder + QStringLiteral("mvzprofiles.mvz"); }
-QString SiteProfileStore::namesPath() const { return m_folder + QStringLiteral("mvzplist.mvz"); }
-QString SiteProfileStore::urlsPath() const { return m_folder + QStringLiteral("mvzurls.mvz"); }
-QString SiteProfileStore::indexPath() const { return m_folder + QStringLiteral("mvzurlsrev.mvz"); }
+QString SiteProfileStore::storePath() const
+{
+    return m_folder + QStringLiteral("mvzprofiles.mvz");
+}
+QString SiteProfileStore::namesPath() const
+{
+    return m_folder + QStringLiteral("mvzplist.mvz");
+}
+QString SiteProfileStore::urlsPath() const
+{
+    return m_folder + QStringLiteral("mvzurls.mvz");
+}
+QString SiteProfileStore::indexPath() const
+{
+    return m_folder + QStringLiteral("mvzurlsrev.mvz");
+}
 
 bool SiteProfileStore::storeExists() const
 {
@@ -239,9 +251,9 @@ void SiteProfileStore::remove(const QString& name, ProfileLists& lists) const
 {
     const QString section = asStored(name);
     CachedIniFile store(*m_cache, storePath());
-    const QString fullUrl = (store->readString(section, QStringLiteral("FORWARD"))
-                             + store->readString(section, QStringLiteral("URL")))
-                                .left(MaxText);
+    const QString fullUrl
+        = (store->readString(section, QStringLiteral("FORWARD")) + store->readString(section, QStringLiteral("URL")))
+              .left(MaxText);
     store->eraseSection(section);
     CachedIniFile index(*m_cache, indexPath());
     index->eraseSection(fullUrl);

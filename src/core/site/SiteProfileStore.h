@@ -32,7 +32,7 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section);
 // write back whole after each save or delete.
 struct ProfileLists {
     QStringList names; // the name box's items (mvzplist.mvz)
-    QStringList urls;  // the saved full addresses (mvzurls.mvz)
+    QStringList urls; // the saved full addresses (mvzurls.mvz)
 };
 
 // A profile as Load gives it back.
@@ -62,10 +62,10 @@ public:
     SiteProfileStore& operator=(SiteProfileStore&&) noexcept;
 
     QString folder() const { return m_folder; } // BaseDir + "sites/"
-    QString storePath() const;  // mvzprofiles.mvz
-    QString namesPath() const;  // mvzplist.mvz
-    QString urlsPath() const;   // mvzurls.mvz
-    QString indexPath() const;  // mvzurlsrev.mvz
+    QString storePath() const; // mvzprofiles.mvz
+    QString namesPath() const; // mvzplist.mvz
+    QString urlsPath() const; // mvzurls.mvz
+    QString indexPath() const; // mvzurlsrev.mvz
     bool storeExists() const;
 
     // The name and address lists as stored; a missing file gives an empty list.

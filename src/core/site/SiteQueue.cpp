@@ -2,7 +2,6 @@
 
 #include "core/io/SortedList.h"
 
-
 SiteQueue::SiteQueue(QObject* parent)
     : QObject(parent)
 {

@@ -7,10 +7,10 @@
 // The Site Data fields as values: what profiles, the last-site file, batch
 // imports and request building exchange with the Site Data tab.
 struct SiteRecord {
-    QString forward;      // scheme box: "http://", "https://" or empty
-    QString url;          // address without scheme
+    QString forward; // scheme box: "http://", "https://" or empty
+    QString url; // address without scheme
     QString title;
-    QStringList desc;     // the description memo's lines
+    QStringList desc; // the description memo's lines
     QString category;
     std::array<QString, 18> keys;
     QString name;

@@ -14,10 +14,10 @@ namespace BuiltinQueries {
 
 // What a query may insert, read after the placeholders have been written.
 struct QueryValues {
-    const SiteRecord& site;         // title, keys, contact fields
-    const QString& url;             // the site's full address
+    const SiteRecord& site; // title, keys, contact fields
+    const QString& url; // the site's full address
     const QString& descriptionLine; // the description as one line
-    const QString& categoryValue;   // the engine file's value for the site's category
+    const QString& categoryValue; // the engine file's value for the site's category
 };
 
 // The engine names that have a query, in table order.

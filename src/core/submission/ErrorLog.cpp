@@ -27,11 +27,9 @@ QStringList errorEntry(const QString& message, const QString& engine, const QStr
     const QString& method, const QString& requestUrl)
 {
     return {separator(),
-        QStringLiteral("Error   : ") + singleLineText(message) + QStringLiteral(" Site Name: ")
-            + singleLineText(engine),
+        QStringLiteral("Error   : ") + singleLineText(message) + QStringLiteral(" Site Name: ") + singleLineText(engine),
         QStringLiteral("URL     : ") + singleLineText(enginePageUrl),
-        QStringLiteral("Method  : ") + singleLineText(method),
-        QStringLiteral("Action  : ") + singleLineText(requestUrl)};
+        QStringLiteral("Method  : ") + singleLineText(method), QStringLiteral("Action  : ") + singleLineText(requestUrl)};
 }
 
 bool exists()

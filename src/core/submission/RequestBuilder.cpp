@@ -64,7 +64,7 @@ void RequestBuilder::fillPlaceholders(SiteRecord& site, const QString& url)
 }
 
 RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
-                                                    const EngineDefinitionFile& file) const
+    const EngineDefinitionFile& file) const
 {
     FileLayout layout;
     layout.stamp = stamp;
@@ -121,7 +121,7 @@ const QString& RequestBuilder::encodedSiteText(int index) const
 }
 
 SubmissionRequest RequestBuilder::build(const QString& engine, const QString& url, SiteRecord& site,
-                                        QString& descriptionLine) const
+    QString& descriptionLine) const
 {
     SubmissionRequest r;
     const QString path = m_files.locate(engine);
@@ -148,8 +148,8 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     fillPlaceholders(site, url);
     descriptionLine = descriptionLineOf(site.desc);
 
-    FileLayout& layout =
-        kept != m_layouts.end() ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
+    FileLayout& layout
+        = kept != m_layouts.end() ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
     layout.lastUse = ++m_layoutUses;
     const int category = CategoryTable::numberOf(site.category);
     if (layout.categoryNumber != category) {

@@ -11,16 +11,16 @@
 // What building one engine's request gives the send phase.
 struct SubmissionRequest {
     enum class Kind {
-        Built,          // the request below is ready to send
-        DataFileMissing,// no definition file: show message, end the run early
-        NoAddress,      // the site has no address: end the run early, no message
+        Built, // the request below is ready to send
+        DataFileMissing, // no definition file: show message, end the run early
+        NoAddress, // the site has no address: end the run early, no message
     };
 
     Kind kind = Kind::Built;
-    QString message;       // DataFileMissing: "Data file for <engine> missing."
-    QString body;          // pairs, each ending in "&"; may be empty (see FormEncoding)
-    QString requestUrl;    // SITE ACTION, or the engine's built-in query
-    QString method;        // SITE METHOD as written ("POST", "GET", anything)
+    QString message; // DataFileMissing: "Data file for <engine> missing."
+    QString body; // pairs, each ending in "&"; may be empty (see FormEncoding)
+    QString requestUrl; // SITE ACTION, or the engine's built-in query
+    QString method; // SITE METHOD as written ("POST", "GET", anything)
     QString enginePageUrl; // SITE URL, for the error log
     QString categoryValue; // the engine's value for the site's category
     // Whether the definition file is an old Windows-1252 one. Body and
@@ -65,8 +65,7 @@ public:
     //    (a build that ends for a missing address leaves it as flattened).
     // Throws MorvexError for an extra-field count that is not a whole number
     // (the placeholders are written by then) or an unreadable file.
-    SubmissionRequest build(const QString& engine, const QString& url, SiteRecord& site,
-                            QString& descriptionLine) const;
+    SubmissionRequest build(const QString& engine, const QString& url, SiteRecord& site, QString& descriptionLine) const;
 
     // The description as one line: every memo line followed by one blank,
     // or "No Description Entered" when that is empty.
@@ -92,8 +91,8 @@ private:
         bool windows1252 = false;
         quint64 lastUse = 0;
         std::array<QString, SiteTextCount> prefixes; // field name as written and "="; empty: not sent
-        QString categoryPrefix;                      // the same for the category
-        QString extras;                              // the extra fields' pairs, as written
+        QString categoryPrefix; // the same for the category
+        QString extras; // the extra fields' pairs, as written
         QString action;
         QString method;
         QString pageUrl;
@@ -102,7 +101,7 @@ private:
         QString categoryPair;
     };
     FileLayout& layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
-                         const EngineDefinitionFile& file) const;
+        const EngineDefinitionFile& file) const;
 
     // The site texts of the last build, each form-encoded and followed by
     // "&" when first sent: every engine of a site sends the same texts.
@@ -118,6 +117,6 @@ private:
 
     mutable EngineDefinitionCache m_files;
     mutable QHash<QString, FileLayout> m_layouts; // by path
-    mutable quint64 m_layoutUses = 0;             // layouts used so far
+    mutable quint64 m_layoutUses = 0; // layouts used so far
     mutable SiteTexts m_siteTexts;
 };

@@ -24,8 +24,8 @@ namespace {
 constexpr qint64 RecentlyHandledNs = 1'000'000;
 } // namespace
 
-SubmissionRun::SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines, SiteQueue& sites,
-    CurrentSite& site, RunHost& host, QObject* parent)
+SubmissionRun::SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options,
+    EngineSelection& engines, SiteQueue& sites, CurrentSite& site, RunHost& host, QObject* parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_profiles(profiles)
@@ -259,8 +259,8 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     return m_cancelRequested ? End::Cancelled : End::Continue;
 }
 
-bool SubmissionRun::recordOutcome(
-    Outcome::Kind kind, const QString& message, const SubmissionRequest& request, bool queuePopped)
+bool SubmissionRun::recordOutcome(Outcome::Kind kind, const QString& message, const SubmissionRequest& request,
+    bool queuePopped)
 {
     using Outcome::Kind;
     const bool success = kind == Kind::Success;

@@ -52,8 +52,8 @@ public:
     // went well), being sent, or failed.
     enum class RequestState { None, Sending, Failed };
 
-    SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines, SiteQueue& sites,
-        CurrentSite& site, RunHost& host, QObject* parent = nullptr);
+    SubmissionRun(const Workspace& workspace, const SiteProfileStore& profiles, Options& options,
+        EngineSelection& engines, SiteQueue& sites, CurrentSite& site, RunHost& host, QObject* parent = nullptr);
     ~SubmissionRun() override;
 
     bool isRunning() const { return m_running; }

@@ -37,10 +37,10 @@ public:
     static constexpr qint64 DefaultArchiveLimit = qint64{32} * 1024 * 1024;
 
     enum class Outcome {
-        Completed,      // extracted, archive deleted, update.log saved: show CompletionMessage and close
+        Completed, // extracted, archive deleted, update.log saved: show CompletionMessage and close
         DownloadFailed, // error() holds the HTTP client's message for the error box; the dialog stays open
         ArchiveMissing, // the archive was gone after the download: nothing else happened, the dialog stays open
-        Aborted,        // abort() ended the download: nothing was extracted
+        Aborted, // abort() ended the download: nothing was extracted
         AlreadyRunning, // start() was called while an update runs: nothing changed
     };
     struct Result {
@@ -53,13 +53,14 @@ public:
     // proxy is the submission client's at the moment the dialog opens; an
     // empty server connects directly. The archive's address is taken from
     // the maker's address now.
-    DataUpdate(const Workspace& workspace, const QString& proxyServer, std::uint16_t proxyPort, QObject* parent = nullptr);
+    DataUpdate(const Workspace& workspace, const QString& proxyServer, std::uint16_t proxyPort,
+        QObject* parent = nullptr);
     ~DataUpdate() override;
 
-    QString archiveUrl() const { return m_archiveUrl; }   // <maker>/morvex/engines/mveng.zip
+    QString archiveUrl() const { return m_archiveUrl; } // <maker>/morvex/engines/mveng.zip
     QString archivePath() const { return m_archivePath; } // <base>/mveng.zip
-    QString dataFolder() const { return m_dataFolder; }   // <base>/data
-    QString logPath() const { return m_logPath; }         // <base>/update.log
+    QString dataFolder() const { return m_dataFolder; } // <base>/data
+    QString logPath() const { return m_logPath; } // <base>/update.log
 
     // The most bytes the archive may have, and its extracted files one by
     // one and together (ZipExtractor); the defaults leave a wide margin.

@@ -19,7 +19,8 @@ SignUp::~SignUp() = default;
 
 QString SignUp::url()
 {
-    return QStringLiteral("http://") + BuiltinSettings::signUpHost() + QStringLiteral("/cgi-win/polyform.exe/brnannounce");
+    return QStringLiteral("http://") + BuiltinSettings::signUpHost()
+        + QStringLiteral("/cgi-win/polyform.exe/brnannounce");
 }
 
 QByteArray SignUp::body(const SignUpForm& form)

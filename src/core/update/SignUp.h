@@ -14,7 +14,7 @@ struct SignUpForm {
     QString email;
     bool morvexAnnouncements = true; // both boxes are ticked when the dialog opens
     bool otherAnnouncements = true;
-    QString proxyServer;                       // empty: connect directly
+    QString proxyServer; // empty: connect directly
     QString proxyPort = QStringLiteral("80"); // as the Port field opens; empty also means 80
 };
 
@@ -57,8 +57,8 @@ public:
 
     enum class Answer {
         Accepted, // a 2xx answer or one of the three accepted redirects
-        Refused,  // any other answer, or no answer at all
-        Busy,     // send() was called while a request runs: nothing was sent
+        Refused, // any other answer, or no answer at all
+        Busy, // send() was called while a request runs: nothing was sent
     };
     struct Result {
         Answer answer = Answer::Refused;

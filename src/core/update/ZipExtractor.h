@@ -32,8 +32,8 @@ public:
     static constexpr qint64 DefaultTotalLimit = qint64{64} * 1024 * 1024;
 
     enum class Progress {
-        NewFile,   // an entry is about to be read: its name and its size
-        Update,    // another 32 KiB of it has been read
+        NewFile, // an entry is about to be read: its name and its size
+        Update, // another 32 KiB of it has been read
         EndOfBatch // every entry has been dealt with
     };
 

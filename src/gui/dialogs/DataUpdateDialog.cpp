@@ -17,8 +17,9 @@
 using FormHelpers::named;
 
 DataUpdateDialog::DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-              | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_update(new DataUpdate(workspace, proxy.server, proxy.port, this))
 {
     setObjectName(QStringLiteral("dataUpdateDialog"));

@@ -15,9 +15,9 @@
 
 NameDialog::NameDialog(const Look& look, QWidget* owner)
     : QDialog(owner,
-          look.frame == Frame::Fixed ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                          | Qt::MSWindowsFixedSizeDialogHint
-                                     : Qt::WindowFlags(Qt::Dialog))
+        look.frame == Frame::Fixed
+            ? Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint
+            : Qt::WindowFlags(Qt::Dialog))
 {
     setObjectName(QLatin1String(look.objectName));
     setWindowTitle(look.caption);

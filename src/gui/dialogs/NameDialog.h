@@ -35,10 +35,10 @@ protected:
     NameDialog(const Look& look, QWidget* owner);
 
     // Fills the dialog's lists from their files; runs when it is shown.
-    virtual void fill() {}
+    virtual void fill() { }
     // The OK work; gives back false when it refused the name.
     virtual bool accepted() = 0;
-    virtual void deleteNamed() {}
+    virtual void deleteNamed() { }
 
     // Shows a refusal or notice in a message box.
     void tell(const QString& message);

@@ -4,12 +4,12 @@
 
 #include <QScopeGuard>
 
-ProfileSaveDialog::ProfileSaveDialog(
-    const SiteProfileStore& profiles, const SiteRecord& site, const QString& fullUrl, QWidget* owner)
+ProfileSaveDialog::ProfileSaveDialog(const SiteProfileStore& profiles, const SiteRecord& site, const QString& fullUrl,
+    QWidget* owner)
     : NameDialog({"profileSaveDialog", QStringLiteral("Save Site Profile"),
                      QStringLiteral("Enter a name for this site profile"), QStringLiteral("Saved site profiles"),
                      Frame::Fixed, false, true},
-          owner)
+        owner)
     , m_profiles(profiles)
     , m_site(site)
     , m_fullUrl(fullUrl)
@@ -38,7 +38,7 @@ ProfileLoadDialog::ProfileLoadDialog(const SiteProfileStore& profiles, QWidget* 
     : NameDialog({"profileLoadDialog", QStringLiteral("Load Site Profile"),
                      QStringLiteral("Please select a site to load:"), QStringLiteral("Saved site profiles"),
                      Frame::Fixed, true, true},
-          owner)
+        owner)
     , m_profiles(profiles)
 {
 }

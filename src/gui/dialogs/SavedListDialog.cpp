@@ -8,21 +8,21 @@ NameDialog::Look SavedListDialog::lookOf(SavedLists::Kind kind, Mode mode)
     const bool save = mode == Mode::Save;
     if (kind == SavedLists::Kind::Batch)
         return save ? Look{"siteListSaveDialog", QStringLiteral("Save Batch List"),
-                          QStringLiteral("Please select a name for this batch list:"),
-                          QStringLiteral("Saved batch lists"), Frame::Fixed, false, false}
+                   QStringLiteral("Please select a name for this batch list:"), QStringLiteral("Saved batch lists"),
+                   Frame::Fixed, false, false}
                     : Look{"siteListLoadDialog", QStringLiteral("Load Batch List"),
-                          QStringLiteral("Please select a batch list to load:"), QStringLiteral("Saved batch lists"),
-                          Frame::Fixed, true, true};
+                        QStringLiteral("Please select a batch list to load:"), QStringLiteral("Saved batch lists"),
+                        Frame::Fixed, true, true};
     return save ? Look{"engineListSaveDialog", QStringLiteral("Save Engine List"),
-                      QStringLiteral("Enter a name for the engine list you wish to save:"),
-                      QStringLiteral("Saved engine lists"), Frame::Sizeable, false, false}
+               QStringLiteral("Enter a name for the engine list you wish to save:"),
+               QStringLiteral("Saved engine lists"), Frame::Sizeable, false, false}
                 : Look{"engineListLoadDialog", QStringLiteral("Load Engine List"),
-                      QStringLiteral("Please select an engine list to load:"), QStringLiteral("Saved engine lists"),
-                      Frame::Sizeable, true, false};
+                    QStringLiteral("Please select an engine list to load:"), QStringLiteral("Saved engine lists"),
+                    Frame::Sizeable, true, false};
 }
 
-SavedListDialog::SavedListDialog(
-    SavedLists::Kind kind, Mode mode, const Workspace& workspace, const QStringList& items, QWidget* owner)
+SavedListDialog::SavedListDialog(SavedLists::Kind kind, Mode mode, const Workspace& workspace, const QStringList& items,
+    QWidget* owner)
     : NameDialog(lookOf(kind, mode), owner)
     , m_kind(kind)
     , m_mode(mode)
@@ -33,8 +33,7 @@ SavedListDialog::SavedListDialog(
 
 SavedLists SavedListDialog::lists() const
 {
-    return m_kind == SavedLists::Kind::Batch ? SavedLists::batchLists(m_workspace)
-                                             : SavedLists::engineLists(m_workspace);
+    return m_kind == SavedLists::Kind::Batch ? SavedLists::batchLists(m_workspace) : SavedLists::engineLists(m_workspace);
 }
 
 void SavedListDialog::fill()

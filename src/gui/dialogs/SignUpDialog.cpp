@@ -28,8 +28,9 @@ QLabel* wrappedText(const QString& text, QWidget* parent)
 } // namespace
 
 SignUpDialog::SignUpDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-              | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner,
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_signUp(new SignUp(this))
 {
     setObjectName(QStringLiteral("signUpDialog"));

@@ -79,8 +79,7 @@ EnginesPage::EnginesPage(EngineSelection& engines, const Workspace& workspace, Q
     connect(&m_engines, &EngineSelection::availableChanged, this, &EnginesPage::showAvailable);
     connect(&m_engines, &EngineSelection::chosenChanged, this, [this] {
         showChosen();
-        m_chosenCaption->setText(
-            QString::number(m_engines.chosen().size()) + QStringLiteral(" Engines to be submitted"));
+        m_chosenCaption->setText(QString::number(m_engines.chosen().size()) + QStringLiteral(" Engines to be submitted"));
     });
     showAvailable();
     showChosen();
@@ -119,7 +118,8 @@ void EnginesPage::build()
         return b;
     };
     m_saveButton = button("saveEngineListButton", QStringLiteral("Save"),
-        QStringLiteral("After you have selected engines you wish to submit to, move them to the Engines to submit list and click here to save that engine list for future use."),
+        QStringLiteral("After you have selected engines you wish to submit to, move them to the Engines to submit list "
+                       "and click here to save that engine list for future use."),
         QStringLiteral("Save engine list"), &EnginesPage::saveEngineList);
     m_loadButton = button("loadEngineListButton", QStringLiteral("Load"),
         QStringLiteral("Load an engine list you have preciously saved."), QStringLiteral("Load engine list"),
@@ -131,9 +131,9 @@ void EnginesPage::build()
         QStringLiteral("Selects ALL available engines"), QStringLiteral("Select All Engines"), &EnginesPage::chooseAll);
     m_majorButton = button("majorEnginesButton", QStringLiteral("Major Engines"),
         QStringLiteral("Selects only major engines"), QStringLiteral("Select Major Engines"), &EnginesPage::chooseMajor);
-    m_clearButton = button("clearChosenButton", QStringLiteral("Clear All"),
-        QStringLiteral("Clears Engines to submit window."), QStringLiteral("Clear All (engines to submit)"),
-        &EnginesPage::clearChosen);
+    m_clearButton
+        = button("clearChosenButton", QStringLiteral("Clear All"), QStringLiteral("Clears Engines to submit window."),
+            QStringLiteral("Clear All (engines to submit)"), &EnginesPage::clearChosen);
     connect(m_availableList, &QListWidget::itemSelectionChanged, this,
         [this] { guarded(this, [this] { showSelectionCount(); }); });
 

@@ -57,7 +57,8 @@ void OptionsPage::showOption(Key key)
             edit->setText(m_options.text(key)); // runs the edit's change handler when the text differs
         else if (auto* box = qobject_cast<QCheckBox*>(found->second))
             box->setChecked(m_options.flag(key));
-        else if (auto* combo = qobject_cast<QComboBox*>(found->second); combo && combo->currentText() != m_options.text(key))
+        else if (auto* combo = qobject_cast<QComboBox*>(found->second);
+                 combo && combo->currentText() != m_options.text(key))
             combo->setEditText(m_options.text(key));
     }
     if (key == Key::UseProxy)
@@ -122,8 +123,8 @@ void OptionsPage::build()
     HelpTopics::set(mail, 7003);
     auto* mailGrid = new QGridLayout(mail);
     QLineEdit* smtpServer = lineEdit("smtpServerEdit", "The SMTP server you send mail through.", 7003);
-    QLineEdit* fromAddress = lineEdit(
-        "mailFromAddressEdit", "Your e-mail address.  This is the reply to address for outgoing mail.", 7003);
+    QLineEdit* fromAddress
+        = lineEdit("mailFromAddressEdit", "Your e-mail address.  This is the reply to address for outgoing mail.", 7003);
     QLineEdit* fromName = lineEdit("mailFromNameEdit", "Outgoing mail will show as being from this name.", 7003);
     QLineEdit* subject = lineEdit("mailSubjectEdit", "Default subject of outgoing e-mail reports.", 7003);
     // The default sender name is shown whole.
@@ -153,8 +154,8 @@ void OptionsPage::build()
             "After Each Submission", "Check to play a WAV sound after each engine submission."},
         {SoundEvent::SiteRun, "siteRunSound", Key::SiteRunSound, Key::SoundAfterSite, "After Each Site Run",
             "Check to play a WAV sound after each site is completed on batch runs."},
-        {SoundEvent::Completion, "completionSound", Key::CompletionSound, Key::SoundAfterCompletion,
-            "After Completion", "Check to play a WAV sound after a full run is completed."},
+        {SoundEvent::Completion, "completionSound", Key::CompletionSound, Key::SoundAfterCompletion, "After Completion",
+            "Check to play a WAV sound after a full run is completed."},
         {SoundEvent::Failure, "failureSound", Key::FailureSound, Key::SoundAfterFailure, "After Each Failure",
             "Check to play a WAV sound when an engine submission fails."},
     };
@@ -192,10 +193,10 @@ void OptionsPage::build()
     auto* autoRow = new QHBoxLayout;
     QCheckBox* autoMail = checkBox("autoMailBox", "E-Mail",
         "Click if you would like E-Mail reports auto-generated and sent after each site run", 7005);
-    QCheckBox* autoHtml = checkBox(
-        "autoHtmlBox", "HTML", "Click if you would like HTML reports auto-generated after each site run", 7005);
-    QCheckBox* autoText2 = checkBox(
-        "autoTextBox", "Text", "Click if you would like Text reports auto-generated after each site run", 7005);
+    QCheckBox* autoHtml = checkBox("autoHtmlBox", "HTML",
+        "Click if you would like HTML reports auto-generated after each site run", 7005);
+    QCheckBox* autoText2 = checkBox("autoTextBox", "Text",
+        "Click if you would like Text reports auto-generated after each site run", 7005);
     autoRow->addWidget(autoMail);
     autoRow->addWidget(autoHtml);
     autoRow->addWidget(autoText2);

@@ -89,15 +89,14 @@ void RankingPage::build()
     m_depthBox->setInsertPolicy(QComboBox::NoInsert);
     m_depthBox->addItems(RankingTexts::depthChoices());
     m_depthBox->setEditText(RankingTexts::DefaultDepth);
-    setHint(m_depthBox,
-        QStringLiteral("Selects the number of results you want to check on the search engines."));
+    setHint(m_depthBox, QStringLiteral("Selects the number of results you want to check on the search engines."));
     topic(m_depthBox);
 
     auto* inputs = new QVBoxLayout;
     inputs->addWidget(labelFor(QStringLiteral("Web Site to Rank (Do not enter the http://):"), m_siteBox, this));
     inputs->addWidget(m_siteBox);
-    inputs->addWidget(
-        labelFor(QStringLiteral("Enter phrases and/or keywords (As you would in a search Engine):"), m_keyPhraseEdit, this));
+    inputs->addWidget(labelFor(QStringLiteral("Enter phrases and/or keywords (As you would in a search Engine):"),
+        m_keyPhraseEdit, this));
     inputs->addWidget(m_keyPhraseEdit);
     auto* depthRow = new QHBoxLayout;
     depthRow->addWidget(labelFor(QStringLiteral("Search Depth:"), m_depthBox, this));
@@ -147,15 +146,15 @@ void RankingPage::build()
     }
     grid->addLayout(engines, 1, 0, 1, 2);
 
-    auto button = [&](const char* objectName, const QString& caption, const QString& hint,
-                      void (RankingPage::*handler)()) {
-        auto* b = named(new QPushButton(caption, this), objectName, caption);
-        if (!hint.isEmpty())
-            setHint(b, hint);
-        topic(b);
-        connect(b, &QPushButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
-        return b;
-    };
+    auto button
+        = [&](const char* objectName, const QString& caption, const QString& hint, void (RankingPage::*handler)()) {
+              auto* b = named(new QPushButton(caption, this), objectName, caption);
+              if (!hint.isEmpty())
+                  setHint(b, hint);
+              topic(b);
+              connect(b, &QPushButton::clicked, this, [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+              return b;
+          };
     m_rankButton = button("rankSiteButton", QStringLiteral("Rank Site"), QStringLiteral("Start the ranking process."),
         &RankingPage::rankSite);
     m_emailButton = button("rankEmailReportButton", QStringLiteral("EMAIL Report"),
@@ -164,8 +163,8 @@ void RankingPage::build()
         QStringLiteral("Generate a status report in ASCII Text"), &RankingPage::saveTextReport);
     m_htmlButton = button("rankHtmlReportButton", QStringLiteral("HTML Report"),
         QStringLiteral("Generate a status report in HTML"), &RankingPage::saveHtmlReport);
-    m_informationButton =
-        button("searchInformationButton", QStringLiteral("Search Information"), {}, &RankingPage::showInformation);
+    m_informationButton
+        = button("searchInformationButton", QStringLiteral("Search Information"), {}, &RankingPage::showInformation);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_rankButton, m_emailButton, m_textButton, m_htmlButton, m_informationButton})
         buttons->addWidget(b);
@@ -318,8 +317,8 @@ void RankingPage::saveReport(ReportKind kind)
         RankingReport::writeText(path, summary(), reportName);
     else
         RankingReport::writeHtml(path, summary(), reportName, m_options.text(Options::Key::ReportUrl));
-    UiServices::instance().showMessage(
-        this, text ? RankingReport::textSavedMessage() : RankingReport::htmlSavedMessage());
+    UiServices::instance().showMessage(this,
+        text ? RankingReport::textSavedMessage() : RankingReport::htmlSavedMessage());
 }
 
 void RankingPage::requestEmailReport()

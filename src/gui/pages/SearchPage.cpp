@@ -56,8 +56,8 @@ SearchPage::SearchPage(const Workspace& workspace, QWidget* parent)
     HelpTopics::set(m_searchBox, Topic);
     grid->addWidget(m_searchBox, 0, 1, Qt::AlignTop);
 
-    m_checkSiteButton = named(new QPushButton(SearchQuery::CheckSiteCaption, this), "checkSiteButton",
-        SearchQuery::CheckSiteCaption);
+    m_checkSiteButton
+        = named(new QPushButton(SearchQuery::CheckSiteCaption, this), "checkSiteButton", SearchQuery::CheckSiteCaption);
     HelpTopics::set(m_checkSiteButton, Topic);
     grid->addWidget(m_checkSiteButton, 1, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->setColumnStretch(1, 1);

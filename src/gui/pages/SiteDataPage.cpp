@@ -57,7 +57,9 @@ void SiteDataPage::build()
 
     m_schemeBox = FormHelpers::makePickOnly(named(new QComboBox(this), "schemeBox"));
     m_schemeBox->addItems({QStringLiteral("http://"), QStringLiteral("https://")});
-    setHint(m_schemeBox, QStringLiteral("Choose http:// if the page you are submitting is a normal web page.  https:// should be selected for submitting secure websites."));
+    setHint(m_schemeBox,
+        QStringLiteral("Choose http:// if the page you are submitting is a normal web page.  https:// should be "
+                       "selected for submitting secure websites."));
     HelpTopics::set(m_schemeBox, 1001);
     edit(m_addressEdit, "webPageEdit", "Enter the web page you wish to submit.  Do not use http://", 1001);
     m_addressEdit->installEventFilter(this);

@@ -147,11 +147,12 @@ void SubmitPage::build()
         box->addWidget(list);
         return box;
     };
-    QVBoxLayout* successBox = listWithCaption(m_successList, "successList", "Successful Submissions:",
-        "Listing of engines that have been successfully submitted.", m_successListCount, "successListCount", 1051);
-    QVBoxLayout* failedBox = listWithCaption(m_failureList, "failureList", "Failed Submissions:",
-        "Listing of engines with unsuccessful submissions. See Error Log for more info.", m_failureListCount,
-        "failureListCount", 1018);
+    QVBoxLayout* successBox = listWithCaption(m_successList, "successList",
+        "Successful Submissions:", "Listing of engines that have been successfully submitted.", m_successListCount,
+        "successListCount", 1051);
+    QVBoxLayout* failedBox = listWithCaption(m_failureList, "failureList",
+        "Failed Submissions:", "Listing of engines with unsuccessful submissions. See Error Log for more info.",
+        m_failureListCount, "failureListCount", 1018);
 
     // The run and report buttons.
     auto button = [&](const char* objectName, const char* text, const char* hint, void (SubmitPage::*handler)()) {
@@ -162,8 +163,8 @@ void SubmitPage::build()
                 [this, handler] { guarded(this, [this, handler] { (this->*handler)(); }); });
         return b;
     };
-    m_submitButton = button("submitButton", "Submit!", "Submit every listed site to every chosen engine.",
-        &SubmitPage::submit);
+    m_submitButton
+        = button("submitButton", "Submit!", "Submit every listed site to every chosen engine.", &SubmitPage::submit);
     m_cancelButton = button("cancelButton", "Cancel", "Cancel the submission run.", &SubmitPage::cancel);
     m_pauseButton = button("pauseButton", "Pause", "Pause the submission run.", &SubmitPage::pause);
     m_skipButton = button("skipButton", "Skip", "Give up the engine being submitted.", &SubmitPage::skip);
@@ -180,8 +181,8 @@ void SubmitPage::build()
     grid->addLayout(successBox, 3, 0);
     grid->addLayout(failedBox, 4, 0);
     grid->addWidget(m_statusPanel, 3, 1, 2, 1);
-    for (QPushButton* b : {m_mailButton, m_textButton, m_htmlButton, m_submitButton, m_pauseButton, m_skipButton,
-             m_cancelButton})
+    for (QPushButton* b :
+        {m_mailButton, m_textButton, m_htmlButton, m_submitButton, m_pauseButton, m_skipButton, m_cancelButton})
         columnLayout->addWidget(b);
 }
 
@@ -203,11 +204,11 @@ void SubmitPage::buildSiteListControls(QWidget* column)
         QStringLiteral("Removes the selected site from the list of sites to submit."), QStringLiteral("Remove site"),
         &SubmitPage::removeSite);
     m_loadListButton = button("loadSiteListButton", QStringLiteral("Load List"),
-        QStringLiteral("Loads a batch list of sites you have saved."), QStringLiteral("Load List (batch list of sites)"),
-        &SubmitPage::loadSiteList);
+        QStringLiteral("Loads a batch list of sites you have saved."),
+        QStringLiteral("Load List (batch list of sites)"), &SubmitPage::loadSiteList);
     m_saveListButton = button("saveSiteListButton", QStringLiteral("Save List"),
-        QStringLiteral("Saves the list of sites to submit as a batch list."), QStringLiteral("Save List (batch list of sites)"),
-        &SubmitPage::saveSiteList);
+        QStringLiteral("Saves the list of sites to submit as a batch list."),
+        QStringLiteral("Save List (batch list of sites)"), &SubmitPage::saveSiteList);
     // The run's own buttons go below these.
     static_cast<QVBoxLayout*>(column->layout())->addStretch(1);
 
@@ -364,8 +365,7 @@ void SubmitPage::saveSiteList()
         UiServices::instance().showMessage(this, QStringLiteral("Before saving a batch list, you must add items."));
         return;
     }
-    SavedListDialog dialog(SavedLists::Kind::Batch, SavedListDialog::Mode::Save, m_workspace, m_sites.sites(),
-        window());
+    SavedListDialog dialog(SavedLists::Kind::Batch, SavedListDialog::Mode::Save, m_workspace, m_sites.sites(), window());
     UiServices::instance().execDialog(&dialog);
 }
 

@@ -15,111 +15,111 @@ namespace FormHelpers {
 
 namespace {
 
-// Keys reach the box first (it is its edit line's focus proxy).
-class PickOnlyFilter : public QObject {
-public:
-    PickOnlyFilter(QComboBox* box, TypeAhead typeAhead)
-        : QObject(box)
-        , m_box(box)
-        , m_typeAhead(typeAhead)
-    {
-    }
+    // Keys reach the box first (it is its edit line's focus proxy).
+    class PickOnlyFilter : public QObject {
+    public:
+        PickOnlyFilter(QComboBox* box, TypeAhead typeAhead)
+            : QObject(box)
+            , m_box(box)
+            , m_typeAhead(typeAhead)
+        {
+        }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Delete:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false;
-        default:
-            if (key->text().isEmpty())
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return QObject::eventFilter(watched, event);
+            const auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Delete:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
                 return false;
-            if (m_typeAhead == TypeAhead::On && key->text().at(0).isPrint())
-                typeAhead(key->text());
-            return true;
+            default:
+                if (key->text().isEmpty())
+                    return false;
+                if (m_typeAhead == TypeAhead::On && key->text().at(0).isPrint())
+                    typeAhead(key->text());
+                return true;
+            }
         }
-    }
 
-private:
-    // Searches the choices as the open list does by itself (the same search,
-    // so keys typed closed and open add up), from the choice shown; while
-    // the box shows no choice of its list, from the first.
-    void typeAhead(const QString& text)
-    {
-        QAbstractItemView* view = m_box->view();
-        const int shown = m_box->findText(m_box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        view->setCurrentIndex(m_box->model()->index(shown, m_box->modelColumn(), m_box->rootModelIndex()));
-        view->keyboardSearch(text);
-        const int found = view->currentIndex().row();
-        if (found >= 0 && found != shown)
-            m_box->setCurrentIndex(found);
-    }
-
-    QComboBox* m_box;
-    TypeAhead m_typeAhead;
-};
-
-class EscapeCloses : public QObject {
-public:
-    EscapeCloses(QWidget* window, QAbstractButton* closeButton)
-        : QObject(window)
-        , m_closeButton(closeButton)
-    {
-    }
-
-    // A key no control took goes on to the window.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
-            m_closeButton->click();
-            return true;
+    private:
+        // Searches the choices as the open list does by itself (the same search,
+        // so keys typed closed and open add up), from the choice shown; while
+        // the box shows no choice of its list, from the first.
+        void typeAhead(const QString& text)
+        {
+            QAbstractItemView* view = m_box->view();
+            const int shown = m_box->findText(m_box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            view->setCurrentIndex(m_box->model()->index(shown, m_box->modelColumn(), m_box->rootModelIndex()));
+            view->keyboardSearch(text);
+            const int found = view->currentIndex().row();
+            if (found >= 0 && found != shown)
+                m_box->setCurrentIndex(found);
         }
-        return QObject::eventFilter(watched, event);
-    }
 
-private:
-    QAbstractButton* m_closeButton;
-};
+        QComboBox* m_box;
+        TypeAhead m_typeAhead;
+    };
 
-// Paints the view's area as usual, then the focus mark around it when no
-// entry carries one.
-class FocusMark : public QObject {
-public:
-    explicit FocusMark(QAbstractItemView* view)
-        : QObject(view)
-        , m_view(view)
-    {
-        view->viewport()->installEventFilter(this);
-    }
+    class EscapeCloses : public QObject {
+    public:
+        EscapeCloses(QWidget* window, QAbstractButton* closeButton)
+            : QObject(window)
+            , m_closeButton(closeButton)
+        {
+        }
 
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || m_painting || watched != m_view->viewport() || !m_view->hasFocus()
-            || m_view->currentIndex().isValid())
+        // A key no control took goes on to the window.
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+                m_closeButton->click();
+                return true;
+            }
             return QObject::eventFilter(watched, event);
-        m_painting = true;
-        QCoreApplication::sendEvent(watched, event);
-        m_painting = false;
-        QWidget* area = m_view->viewport();
-        QPainter painter(area);
-        QStyleOptionFocusRect option;
-        option.initFrom(area);
-        // Marked whether the focus came by the keyboard or the mouse.
-        option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
-        option.rect = area->rect().adjusted(1, 1, -1, -1);
-        option.backgroundColor = area->palette().color(area->backgroundRole());
-        m_view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, m_view);
-        return true;
-    }
+        }
 
-private:
-    QAbstractItemView* m_view;
-    bool m_painting = false;
-};
+    private:
+        QAbstractButton* m_closeButton;
+    };
+
+    // Paints the view's area as usual, then the focus mark around it when no
+    // entry carries one.
+    class FocusMark : public QObject {
+    public:
+        explicit FocusMark(QAbstractItemView* view)
+            : QObject(view)
+            , m_view(view)
+        {
+            view->viewport()->installEventFilter(this);
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint || m_painting || watched != m_view->viewport() || !m_view->hasFocus()
+                || m_view->currentIndex().isValid())
+                return QObject::eventFilter(watched, event);
+            m_painting = true;
+            QCoreApplication::sendEvent(watched, event);
+            m_painting = false;
+            QWidget* area = m_view->viewport();
+            QPainter painter(area);
+            QStyleOptionFocusRect option;
+            option.initFrom(area);
+            // Marked whether the focus came by the keyboard or the mouse.
+            option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+            option.rect = area->rect().adjusted(1, 1, -1, -1);
+            option.backgroundColor = area->palette().color(area->backgroundRole());
+            m_view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, m_view);
+            return true;
+        }
+
+    private:
+        QAbstractItemView* m_view;
+        bool m_painting = false;
+    };
 
 } // namespace
 
@@ -188,9 +188,8 @@ void markFocusAlways(QAbstractItemView* list)
 
 void onEntered(QWidget* page, std::function<void()> handler)
 {
-    auto inside = [](const QWidget* w, const QWidget* container) {
-        return w && (w == container || container->isAncestorOf(w));
-    };
+    auto inside
+        = [](const QWidget* w, const QWidget* container) { return w && (w == container || container->isAncestorOf(w)); };
     QObject::connect(qApp, &QApplication::focusChanged, page,
         [page, inside, handler = std::move(handler)](QWidget* old, QWidget* now) {
             if (old && old->window() == page->window() && inside(now, page) && !inside(old, page))

@@ -17,13 +17,13 @@ void drawDigit(QPainter& p, const QRectF& r, int digit, const QColor& on, const 
     const qreal t = std::max<qreal>(2.0, w * 0.16);
     const qreal x0 = r.left(), y0 = r.top(), ym = r.top() + h / 2;
     const QRectF seg[7] = {
-        {x0 + t, y0, w - 2 * t, t},                // a
-        {x0 + w - t, y0 + t, t, h / 2 - 1.5 * t},  // b
+        {x0 + t, y0, w - 2 * t, t}, // a
+        {x0 + w - t, y0 + t, t, h / 2 - 1.5 * t}, // b
         {x0 + w - t, ym + t / 2, t, h / 2 - 1.5 * t}, // c
-        {x0 + t, y0 + h - t, w - 2 * t, t},        // d
-        {x0, ym + t / 2, t, h / 2 - 1.5 * t},      // e
-        {x0, y0 + t, t, h / 2 - 1.5 * t},          // f
-        {x0 + t, ym - t / 2, w - 2 * t, t},        // g
+        {x0 + t, y0 + h - t, w - 2 * t, t}, // d
+        {x0, ym + t / 2, t, h / 2 - 1.5 * t}, // e
+        {x0, y0 + t, t, h / 2 - 1.5 * t}, // f
+        {x0 + t, ym - t / 2, w - 2 * t, t}, // g
     };
     const unsigned char bits = digit >= 0 ? kSegments[digit] : 0;
     for (int i = 0; i < 7; ++i)

@@ -8,7 +8,7 @@ namespace SiteChoices {
 
 enum class Order {
     AsSaved, // in the order of the saved list
-    Sorted,  // alphabetically, letter case not counted
+    Sorted, // alphabetically, letter case not counted
 };
 
 // Replaces the box's choices by the lines of the saved-address list when that

@@ -85,7 +85,7 @@ private:
     }
 
     mutable std::vector<QSize> m_sizes; // per row; invalid: not measured yet
-    mutable bool m_valid = false;       // m_sizes stands for the model's rows
+    mutable bool m_valid = false; // m_sizes stands for the model's rows
     mutable QFont m_font;
     mutable qreal m_fontDpi = 0;
     mutable QSize m_decorationSize;

@@ -4,7 +4,10 @@
 
 TEST(CategoryTable, LooksTextsUpExactly)
 {
-    struct Case { QString text; int number; };
+    struct Case {
+        QString text;
+        int number;
+    };
     const Case cases[] = {
         {"Arts & Entertainment => General", 0},
         {"Arts & Entertainment => Books", 1},

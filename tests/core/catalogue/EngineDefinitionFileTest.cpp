@@ -17,9 +17,12 @@ struct LineCase {
     QString body;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class EngineFileLines : public ::testing::TestWithParam<LineCase> {};
+class EngineFileLines : public ::testing::TestWithParam<LineCase> { };
 
 TEST_P(EngineFileLines, GiveTheBody)
 {
@@ -36,30 +39,29 @@ QStringList extras(const QString& count, const QStringList& entries)
     return QStringList{"[ExtraFields]", "extrafields=" + count} + entries;
 }
 
-INSTANTIATE_TEST_SUITE_P(LineForm, EngineFileLines, ::testing::Values(
-    LineCase{"key matches", {"[Fields]", "URL=u"}, "u=" + encodedA + "&"},
-    LineCase{"blank before = matches nothing", {"[Fields]", "URL =u"}, ""},
-    LineCase{"lower-case key matches", {"[fields]", "url=u"}, "u=" + encodedA + "&"},
-    LineCase{"first matching line wins", {"[Fields]", "URL=u", "url=v"}, "u=" + encodedA + "&"},
-    LineCase{"semicolon line is no comment", {"[Fields]", ";URL=x", "URL=u"}, "u=" + encodedA + "&"},
-    LineCase{"empty field name sends nothing", {"[Fields]", "URL="}, ""},
-    LineCase{"no sections at all", {}, ""},
-    LineCase{"value kept with its blanks", {"[Fields]", "URL= u "}, "+u+=" + encodedA + "&"},
-    LineCase{"count 3 with Extra2 absent", extras("3", {"Extra1=a,1", "Extra3=c,3", "Extra4=d,4"}), "a=1&c=3&"},
-    LineCase{"count 256 reads as 0", extras("256", {"Extra1=a,1"}), ""},
-    LineCase{"count 257 reads as 1", extras("257", {"Extra1=a,1", "Extra2=b,2"}), "a=1&"},
-    LineCase{"empty count reads as 0", extras("", {"Extra1=a,1"}), ""},
-    LineCase{"leading blanks and sign", extras(" +2", {"Extra1=a,1", "Extra2=b,2"}), "a=1&b=2&"},
-    LineCase{"split at the first comma", extras("1", {"Extra1=a,b,c"}), "a=b,c&"},
-    LineCase{"entry without comma", extras("1", {"Extra1=abc"}), ""},
-    LineCase{"empty entry", extras("1", {"Extra1="}), ""},
-    LineCase{"comma first gives empty name", extras("1", {"Extra1=,v"}), "=v&"},
-    LineCase{"comma last gives empty value", extras("1", {"Extra1=n,"}), "n=&"},
-    LineCase{"nothing trimmed in entries", extras("1", {"Extra1= n , v "}), "+n+=+v+&"},
-    LineCase{"extras after the fields, in number order",
-             QStringList{"[ExtraFields]", "Extra2=b,2", "Extra1=a,1", "extrafields=2", "[Fields]", "URL=u"},
-             "u=" + encodedA + "&a=1&b=2&"}
-), [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(LineForm, EngineFileLines,
+    ::testing::Values(LineCase{"key matches", {"[Fields]", "URL=u"}, "u=" + encodedA + "&"},
+        LineCase{"blank before = matches nothing", {"[Fields]", "URL =u"}, ""},
+        LineCase{"lower-case key matches", {"[fields]", "url=u"}, "u=" + encodedA + "&"},
+        LineCase{"first matching line wins", {"[Fields]", "URL=u", "url=v"}, "u=" + encodedA + "&"},
+        LineCase{"semicolon line is no comment", {"[Fields]", ";URL=x", "URL=u"}, "u=" + encodedA + "&"},
+        LineCase{"empty field name sends nothing", {"[Fields]", "URL="}, ""}, LineCase{"no sections at all", {}, ""},
+        LineCase{"value kept with its blanks", {"[Fields]", "URL= u "}, "+u+=" + encodedA + "&"},
+        LineCase{"count 3 with Extra2 absent", extras("3", {"Extra1=a,1", "Extra3=c,3", "Extra4=d,4"}), "a=1&c=3&"},
+        LineCase{"count 256 reads as 0", extras("256", {"Extra1=a,1"}), ""},
+        LineCase{"count 257 reads as 1", extras("257", {"Extra1=a,1", "Extra2=b,2"}), "a=1&"},
+        LineCase{"empty count reads as 0", extras("", {"Extra1=a,1"}), ""},
+        LineCase{"leading blanks and sign", extras(" +2", {"Extra1=a,1", "Extra2=b,2"}), "a=1&b=2&"},
+        LineCase{"split at the first comma", extras("1", {"Extra1=a,b,c"}), "a=b,c&"},
+        LineCase{"entry without comma", extras("1", {"Extra1=abc"}), ""},
+        LineCase{"empty entry", extras("1", {"Extra1="}), ""},
+        LineCase{"comma first gives empty name", extras("1", {"Extra1=,v"}), "=v&"},
+        LineCase{"comma last gives empty value", extras("1", {"Extra1=n,"}), "n=&"},
+        LineCase{"nothing trimmed in entries", extras("1", {"Extra1= n , v "}), "+n+=+v+&"},
+        LineCase{"extras after the fields, in number order",
+            QStringList{"[ExtraFields]", "Extra2=b,2", "Extra1=a,1", "extrafields=2", "[Fields]", "URL=u"},
+            "u=" + encodedA + "&a=1&b=2&"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(EngineDefinitionFile, CountMinusOneReadsTwoHundredFiftyFiveEntries)
 {
@@ -91,8 +93,9 @@ TEST(EngineDefinitionFile, CountThatIsNoWholeNumberIsAnError)
 TEST(EngineDefinitionFile, ReadsCategoriesAndSiteAsWritten)
 {
     TempBaseDir dir;
-    dir.writeLines("data/E.mvz", {"[SITE]", "ACTION=http://e.com/add?x=1 ", "METHOD=post", "URL=\"page\"",
-                                  "[Categories]", "0=zero", "26=Law & Order", "026=padded"});
+    dir.writeLines("data/E.mvz",
+        {"[SITE]", "ACTION=http://e.com/add?x=1 ", "METHOD=post", "URL=\"page\"", "[Categories]", "0=zero",
+            "26=Law & Order", "026=padded"});
     const EngineDefinitionFile f(dir.path("data/E.mvz"));
     EXPECT_EQ(f.action(), "http://e.com/add?x=1 ");
     EXPECT_EQ(f.method(), "post");
@@ -113,16 +116,20 @@ TEST(EngineDefinitionFile, NamesThatLeaveTheDataFolderHaveNoPath)
 // Catalogues and update archives are made where letter case does not count.
 TEST(EngineDefinitionFile, FoundWithoutRegardToCaseWhenTheExactNameIsMissing)
 {
-    struct Case { QString engine; QStringList files; QString found; };
+    struct Case {
+        QString engine;
+        QStringList files;
+        QString found;
+    };
     const Case cases[] = {
         {"yahoo", {"Yahoo.mvz"}, "Yahoo.mvz"},
         {"Lycos UK", {"LYCOS uk.MVZ"}, "LYCOS uk.MVZ"},
         {"m\u00fcller", {"M\u00dcLLER.mvz"}, "M\u00dcLLER.mvz"},
-        {"yahoo", {"Yahoo.mvz", "yahoo.mvz"}, "yahoo.mvz"},                   // the exact name first
-        {"YaHoo", {"yahoo.mvz", "Yahoo.mvz", "YAHOO.mvz"}, "YAHOO.mvz"},      // then the first by code
+        {"yahoo", {"Yahoo.mvz", "yahoo.mvz"}, "yahoo.mvz"}, // the exact name first
+        {"YaHoo", {"yahoo.mvz", "Yahoo.mvz", "YAHOO.mvz"}, "YAHOO.mvz"}, // then the first by code
         {"yahoo", {"yahoo.mvz.bak", "yahooo.mvz", "yahoo"}, ""},
-        {"yahoo", {"Yahoo.mvz/"}, ""},                                         // a folder is no file
-        {".", {"..MVZ"}, ""},                                                  // the path rules stay
+        {"yahoo", {"Yahoo.mvz/"}, ""}, // a folder is no file
+        {".", {"..MVZ"}, ""}, // the path rules stay
         {"..", {"...MVZ"}, ""},
     };
     for (const Case& c : cases) {
@@ -152,10 +159,18 @@ TEST(EngineDefinitionFile, FoundWithoutRegardToCaseWhenTheExactNameIsMissing)
 
 TEST(SplitAtDelimiter, SplitsAtTheFirstDelimiterOnly)
 {
-    struct Case { QString text; bool ok; QString left, right; };
+    struct Case {
+        QString text;
+        bool ok;
+        QString left, right;
+    };
     const Case cases[] = {
-        {"a,b", true, "a", "b"}, {"a,b,c", true, "a", "b,c"}, {",", true, "", ""},
-        {" a , b ", true, " a ", " b "}, {"abc", false, "L", "R"}, {"", false, "L", "R"},
+        {"a,b", true, "a", "b"},
+        {"a,b,c", true, "a", "b,c"},
+        {",", true, "", ""},
+        {" a , b ", true, " a ", " b "},
+        {"abc", false, "L", "R"},
+        {"", false, "L", "R"},
     };
     for (const Case& c : cases) {
         QString left = "L", right = "R";

@@ -35,8 +35,9 @@ TEST(EngineSelection, EveryChangeOfChosenRemakesTheQueue)
     s.setChosen({"z", "Y", "x"});
     EXPECT_EQ(s.chosen(), (QStringList{"x", "Y", "z"}));
     s.chooseMajor();
-    EXPECT_EQ(s.chosen(), (QStringList{"Alta Vista", "AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos",
-                              "Morvex Search", "Webcrawler", "Yahoo"}));
+    EXPECT_EQ(s.chosen(),
+        (QStringList{"Alta Vista", "AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos", "Morvex Search",
+            "Webcrawler", "Yahoo"}));
     s.clear();
     EXPECT_TRUE(s.queue().isEmpty());
     EXPECT_EQ(chosen.count(), 5);

@@ -18,11 +18,11 @@ TEST(Clock, LongTimeIsTheTimeWithoutItsZone)
         {"C", "19:01:32"},
         {"en_US", "7:01:32 PM"},
         {"de_DE", "19:01:32"},
-        {"eu_ES", "19:01:32"},                // "HH:mm:ss (t)"
-        {"be_BY", "19:01:32"},                // "HH:mm:ss, t"
+        {"eu_ES", "19:01:32"}, // "HH:mm:ss (t)"
+        {"be_BY", "19:01:32"}, // "HH:mm:ss, t"
         {"my_MM", u"\u1041\u1049:\u1040\u1041:\u1043\u1042"_qs}, // "t HH:mm:ss"
-        {"zh_TW", "B19:01:32"},               // "Bh:mm:ss [t]"
-        {"fr_CA", "19 h 01 min 32 s"},        // quoted letters stay
+        {"zh_TW", "B19:01:32"}, // "Bh:mm:ss [t]"
+        {"fr_CA", "19 h 01 min 32 s"}, // quoted letters stay
         {"nn_NO", "kl. 19:01:32"},
         {"ja_JP", u"19\u664201\u520632\u79d2"_qs},
     };

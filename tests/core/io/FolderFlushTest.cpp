@@ -39,7 +39,7 @@ F systemCall(const char* name)
 extern "C" int fsync(int fd)
 {
     static const auto system = systemCall<int (*)(int)>("fsync");
-    struct stat st {};
+    struct stat st { };
     if (recording && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         QFile f(watchedFile);
         f.open(QIODevice::ReadOnly);
@@ -97,7 +97,7 @@ TEST(TextFile, AtomicWriteFlushesTheFolderAfterTheRename)
 {
     TempBaseDir dir;
     dir.writeBytes("sites/store.mvz", "old");
-    struct stat folder {};
+    struct stat folder { };
     ASSERT_EQ(::stat(QFile::encodeName(dir.path("sites")).constData(), &folder), 0);
 
     watchedFile = dir.path("sites/store.mvz");
@@ -130,8 +130,8 @@ TEST(TextFile, ASetFlushesEveryFileBeforeAnyRenameAndEachFolderOnceAfterTheLast)
         set.stage(dir.path("b/z.mvz"), TextFile::Pieces("z"));
         set.commit({dir.path("b/z.mvz"), dir.path("a/y.mvz")});
     }
-    EXPECT_EQ(events, (QStringList{"data", "data", "data", "rename z.mvz", "rename y.mvz", "rename x.mvz", "folder b",
-                          "folder a"}));
+    EXPECT_EQ(events,
+        (QStringList{"data", "data", "data", "rename z.mvz", "rename y.mvz", "rename x.mvz", "folder b", "folder a"}));
     ASSERT_EQ(flushes.size(), 2u);
     EXPECT_EQ(flushes[1].targetThen, QByteArray("new x"));
     EXPECT_EQ(dir.readBytes("a/y.mvz"), QByteArray("y"));

@@ -15,9 +15,12 @@ struct ReadCase {
     QString section, key, expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class IniRead : public ::testing::TestWithParam<ReadCase> {};
+class IniRead : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(IniRead, FindsValuesByTheLineForm)
 {
@@ -30,29 +33,28 @@ TEST_P(IniRead, FindsValuesByTheLineForm)
 
 const QString longValue = QString(300, u'x');
 
-INSTANTIATE_TEST_SUITE_P(LineForm, IniRead, ::testing::Values(
-    ReadCase{"plain", {"[S]", "Key=v"}, "S", "Key", "v"},
-    ReadCase{"section and key ignore case", {"[Fields]", "url=u"}, "FIELDS", "URL", "u"},
-    ReadCase{"blank before = never matches", {"[S]", "Key =v"}, "S", "Key", "<none>"},
-    ReadCase{"value kept as written", {"[S]", "K= \"a=b\" "}, "S", "K", " \"a=b\" "},
-    ReadCase{"empty value is not missing", {"[S]", "K="}, "S", "K", ""},
-    ReadCase{"first matching key wins", {"[S]", "k=1", "K=2"}, "S", "K", "1"},
-    ReadCase{"first matching section wins", {"[S]", "K=1", "[s]", "K=2"}, "S", "K", "1"},
-    ReadCase{"lines before a section ignored", {"K=0", "[S]", "X=1"}, "S", "K", "<none>"},
-    ReadCase{"semicolon line is an ordinary key", {"[S]", ";K=1"}, "S", ";K", "1"},
-    ReadCase{"line cut after 255 characters", {"[S]", "TITLE=" + longValue}, "S", "TITLE", QString(249, u'x')},
-    ReadCase{"key of other section not seen", {"[A]", "K=1", "[B]"}, "B", "K", "<none>"},
-    // Characters beyond ASCII that fold to ASCII ones (here the Kelvin sign).
-    ReadCase{"line key beyond ASCII folds to the key", {"[S]", "\u212AEY=v"}, "S", "key", "v"},
-    ReadCase{"key beyond ASCII folds to the line key", {"[S]", "KEY=v"}, "S", "\u212Aey", "v"},
-    ReadCase{"a key holding = never matches", {"[S]", "a=b=c"}, "S", "a=b", "<none>"},
-    ReadCase{"a line without = is no key", {"[S]", "KEY", "KEY=v"}, "S", "KEY", "v"},
-    ReadCase{"the empty key", {"[S]", "x=1", "=e"}, "S", "", "e"},
-    ReadCase{"keys of other lengths differ", {"[S]", "KEY1=a", "KEY=c", "KEY10=b"}, "S", "key10", "b"},
-    ReadCase{"section names fold beyond ASCII",
-        {"[\u00c4rger \u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3]", "K=1"},
-        "\u00e4RGER \u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", "K", "1"}
-), [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(LineForm, IniRead,
+    ::testing::Values(ReadCase{"plain", {"[S]", "Key=v"}, "S", "Key", "v"},
+        ReadCase{"section and key ignore case", {"[Fields]", "url=u"}, "FIELDS", "URL", "u"},
+        ReadCase{"blank before = never matches", {"[S]", "Key =v"}, "S", "Key", "<none>"},
+        ReadCase{"value kept as written", {"[S]", "K= \"a=b\" "}, "S", "K", " \"a=b\" "},
+        ReadCase{"empty value is not missing", {"[S]", "K="}, "S", "K", ""},
+        ReadCase{"first matching key wins", {"[S]", "k=1", "K=2"}, "S", "K", "1"},
+        ReadCase{"first matching section wins", {"[S]", "K=1", "[s]", "K=2"}, "S", "K", "1"},
+        ReadCase{"lines before a section ignored", {"K=0", "[S]", "X=1"}, "S", "K", "<none>"},
+        ReadCase{"semicolon line is an ordinary key", {"[S]", ";K=1"}, "S", ";K", "1"},
+        ReadCase{"line cut after 255 characters", {"[S]", "TITLE=" + longValue}, "S", "TITLE", QString(249, u'x')},
+        ReadCase{"key of other section not seen", {"[A]", "K=1", "[B]"}, "B", "K", "<none>"},
+        // Characters beyond ASCII that fold to ASCII ones (here the Kelvin sign).
+        ReadCase{"line key beyond ASCII folds to the key", {"[S]", "\u212AEY=v"}, "S", "key", "v"},
+        ReadCase{"key beyond ASCII folds to the line key", {"[S]", "KEY=v"}, "S", "\u212Aey", "v"},
+        ReadCase{"a key holding = never matches", {"[S]", "a=b=c"}, "S", "a=b", "<none>"},
+        ReadCase{"a line without = is no key", {"[S]", "KEY", "KEY=v"}, "S", "KEY", "v"},
+        ReadCase{"the empty key", {"[S]", "x=1", "=e"}, "S", "", "e"},
+        ReadCase{"keys of other lengths differ", {"[S]", "KEY1=a", "KEY=c", "KEY10=b"}, "S", "key10", "b"},
+        ReadCase{"section names fold beyond ASCII", {"[\u00c4rger \u03a3\u038a\u03a3\u03a5\u03a6\u039f\u03a3]", "K=1"},
+            "\u00e4RGER \u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", "K", "1"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(IniFile, MissingFileReadsEmptyAndIsNotCreatedUnlessWritten)
 {
@@ -394,7 +396,8 @@ TEST(IniFileIndex, UnchangedSectionsAreWrittenInTheWrittenLayoutWhateverTheFileH
             "[A]\r\nK=1\r\n\r\n" + b + "[C]\r\nK=3\r\n\r\n"},
         {"line cut after 255 characters", "[A]\r\nK=" + QByteArray(300, 'x') + "\r\n\r\n[B]\r\nK=2\r\n\r\n",
             "[A]\r\nK=" + QByteArray(253, 'x') + "\r\n\r\n" + b},
-        {"lines before the first section", "; note\n\n[A]\r\nK=1\r\n\r\n[B]\r\n\r\n", "; note\r\n\r\n[A]\r\nK=1\r\n\r\n" + b},
+        {"lines before the first section", "; note\n\n[A]\r\nK=1\r\n\r\n[B]\r\n\r\n",
+            "; note\r\n\r\n[A]\r\nK=1\r\n\r\n" + b},
         {"empty sections", "[A]\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\n", "[A]\r\n\r\n" + b + "[C]\r\n\r\n"},
         {"Windows-1252", "[A]\r\nK=caf\xe9\r\n\r\n[B]\r\nK=2\r\n\r\n", "[A]\r\nK=caf\xc3\xa9\r\n\r\n" + b},
     };
@@ -406,7 +409,8 @@ TEST(IniFileIndex, UnchangedSectionsAreWrittenInTheWrittenLayoutWhateverTheFileH
     }
 
     // Sections erased or changed between unchanged ones.
-    IniFile ini = IniFile::fromBytes(QString(), "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\nK=3\r\n\r\n[D]\r\nK=4\r\n\r\n");
+    IniFile ini
+        = IniFile::fromBytes(QString(), "[A]\r\nK=1\r\n\r\n[B]\r\nK=2\r\n\r\n[C]\r\nK=3\r\n\r\n[D]\r\nK=4\r\n\r\n");
     ini.eraseSection("B");
     ini.writeString("D", "L", "5");
     ini.writeString("E", "K", "6");

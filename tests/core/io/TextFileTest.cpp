@@ -12,7 +12,10 @@
 
 TEST(TextFile, SplitsAtEveryKindOfLineEnd)
 {
-    struct Case { QString text; QStringList lines; };
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -44,16 +47,18 @@ TEST(ListFile, WritesCrLfAfterEveryItemAndReadsBack)
 
 TEST(TextFile, RecognisesValidUtf8)
 {
-    struct Case { QByteArray bytes; bool valid; };
+    struct Case {
+        QByteArray bytes;
+        bool valid;
+    };
     const Case cases[] = {
-        {"", true}, {"plain ascii text, longer than eight bytes", true}, {"\xc3\xa9", true},
-        {"\xe2\x82\xac", true}, {"\xf0\x9f\x98\x80", true},
-        {"\xe9", false},               // a Windows-1252 e acute
-        {"abcdefgh\xc3", false},       // cut short at the end
-        {"\xc0\xaf", false},           // overlong
-        {"\xed\xa0\x80", false},       // surrogate
-        {"\xf4\x90\x80\x80", false},   // beyond U+10FFFF
-        {"\xc3\x28", false},           // bad continuation
+        {"", true}, {"plain ascii text, longer than eight bytes", true}, {"\xc3\xa9", true}, {"\xe2\x82\xac", true},
+        {"\xf0\x9f\x98\x80", true}, {"\xe9", false}, // a Windows-1252 e acute
+        {"abcdefgh\xc3", false}, // cut short at the end
+        {"\xc0\xaf", false}, // overlong
+        {"\xed\xa0\x80", false}, // surrogate
+        {"\xf4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\xc3\x28", false}, // bad continuation
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextFile::isUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
@@ -87,14 +92,25 @@ TEST(TextFile, AtomicWriteFollowsLinksAndTakesShortTemporaryNames)
 TEST(TextFile, OnlyTheByteOrderMarkAtTheVeryStartIsSkipped)
 {
     const QString mark(QChar(0xFEFF));
-    struct Case { QByteArray bytes; QString text; };
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
     const Case cases[] = {
-        {"\xEF\xBB\xBF" "a", "a"},
-        {"\xEF\xBB\xBF\xEF\xBB\xBF" "a", mark + "a"},
+        {"\xEF\xBB\xBF"
+         "a",
+            "a"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+            mark + "a"},
         {"a\xEF\xBB\xBF", "a" + mark},
-        {"a\r\n\xEF\xBB\xBF" "b", "a\r\n" + mark + "b"},
+        {"a\r\n\xEF\xBB\xBF"
+         "b",
+            "a\r\n" + mark + "b"},
         // Not UTF-8: after the mark, the bytes are Windows-1252 characters.
-        {"\xEF\xBB\xBF\xEF\xBB\xBF" "caf\xe9", QString::fromUtf8("ï»¿café")},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "caf\xe9",
+            QString::fromUtf8("ï»¿café")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextFile::decode(c.bytes), c.text) << c.bytes.toHex().toStdString();
@@ -118,7 +134,8 @@ TEST(TextFile, AtomicWriteRefusesAPathHoldingANul)
         TextFile::writeAtomic(path, "list\r\n");
         FAIL() << "no error";
     } catch (const MorvexError& e) {
-        EXPECT_TRUE(e.message().startsWith("Cannot create file " + dir.path("mvzprofiles.mvz"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Cannot create file " + dir.path("mvzprofiles.mvz")))
+            << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QChar(0)));
     }
     EXPECT_EQ(dir.readBytes("mvzprofiles.mvz"), QByteArray("[Shop]\r\n"));
@@ -158,20 +175,25 @@ TEST(TextFile, TemporariesOfEndedProcessesGoAtTheNextWriteOrWhenAsked)
     const QString ours = TextFile::temporaryName(::getpid(), 5);
     const QString parents = TextFile::temporaryName(::getppid(), 0);
     const QStringList kept = {
-        ours, parents,
+        ours,
+        parents,
         ".mvtmp." + QString::number(ended) + ".0.mvb", // a list that merely looks like one
-        ".mvtmp." + QString::number(ended), ".mvtmp.0.0", ".mvtmp.-1.0", ".mvtmp.99999999999.0", "keep.mvz",
+        ".mvtmp." + QString::number(ended),
+        ".mvtmp.0.0",
+        ".mvtmp.-1.0",
+        ".mvtmp.99999999999.0",
+        "keep.mvz",
     };
     for (const QString& f : kept + QStringList{endedTemp, endedLater})
         dir.writeBytes(f, "partial");
     dir.writeBytes("other/" + endedTemp, "partial"); // another folder
-    QDir().mkpath(dir.path(TextFile::temporaryName(ended, 1)));  // a folder of that name
+    QDir().mkpath(dir.path(TextFile::temporaryName(ended, 1))); // a folder of that name
     QFile::link(dir.path("keep.mvz"), dir.path(TextFile::temporaryName(ended, 2))); // a link
 
     TextFile::writeAtomic(dir.path("new.mvz"), "x");
 
-    QStringList expected = kept + QStringList{"new.mvz", "other", TextFile::temporaryName(ended, 1),
-                                              TextFile::temporaryName(ended, 2)};
+    QStringList expected
+        = kept + QStringList{"new.mvz", "other", TextFile::temporaryName(ended, 1), TextFile::temporaryName(ended, 2)};
     expected.sort();
     EXPECT_EQ(filesIn(dir.base()), expected);
     EXPECT_EQ(filesIn(dir.path("other")), QStringList{endedTemp});
@@ -223,7 +245,7 @@ TEST(TextFile, ASetSkipsOnlyAFileThatHoldsExactlyTheSameBytes)
     for (const Case& c : cases) {
         TempBaseDir dir;
         dir.writeBytes("l.mvz", c.before);
-        struct stat before {};
+        struct stat before { };
         ASSERT_EQ(::stat(QFile::encodeName(dir.path("l.mvz")).constData(), &before), 0);
         TextFile::Pieces pieces;
         QByteArray all;
@@ -235,7 +257,7 @@ TEST(TextFile, ASetSkipsOnlyAFileThatHoldsExactlyTheSameBytes)
         EXPECT_EQ(set.stage(dir.path("l.mvz"), pieces, TextFile::AtomicWriteSet::IfUnchanged::Skip), !c.skipped)
             << c.name;
         set.commit();
-        struct stat after {};
+        struct stat after { };
         ASSERT_EQ(::stat(QFile::encodeName(dir.path("l.mvz")).constData(), &after), 0);
         EXPECT_EQ(after.st_ino == before.st_ino, c.skipped) << c.name;
         if (c.skipped) {
@@ -256,9 +278,24 @@ TEST(TextFile, ASetSkipsOnlyAFileThatHoldsExactlyTheSameBytes)
 TEST(TextFile, ReadLinesGivesWhatDecodingAndSplittingTheWholeGives)
 {
     const QByteArray cases[] = {
-        "", "a", "a\r\nb\r\n", "a\nb", "a\rb\r", "a\r\n\r\n", "\r\n", "\n\n\r",
-        "\xEF\xBB\xBF" "a\r\nb", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", "a\r\n\xEF\xBB\xBF" "b\r\n",
-        "caf\xc3\xa9\r\n\xe2\x98\x95\r\n\xf0\x9f\x98\x80", "caf\xe9\r\n\x80", "\xEF\xBB\xBF" "caf\xe9",
+        "",
+        "a",
+        "a\r\nb\r\n",
+        "a\nb",
+        "a\rb\r",
+        "a\r\n\r\n",
+        "\r\n",
+        "\n\n\r",
+        "\xEF\xBB\xBF"
+        "a\r\nb",
+        "\xEF\xBB\xBF\xEF\xBB\xBF"
+        "a",
+        "a\r\n\xEF\xBB\xBF"
+        "b\r\n",
+        "caf\xc3\xa9\r\n\xe2\x98\x95\r\n\xf0\x9f\x98\x80",
+        "caf\xe9\r\n\x80",
+        "\xEF\xBB\xBF"
+        "caf\xe9",
     };
     TempBaseDir dir;
     for (const QByteArray& bytes : cases) {

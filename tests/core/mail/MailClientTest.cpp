@@ -100,8 +100,9 @@ TEST_F(MailClientTest, DeliversEnvelopeHeadersAndBodyWithTheEventsInOrder)
     EXPECT_EQ(got->headers.value("date"), "Tue, 05 Mar 2024 14:07:09 +0000");
     EXPECT_EQ(got->headers.value("mime-version"), "1.0");
     EXPECT_TRUE(got->raw.contains("\r\nContent-Type: text/plain; charset=UTF-8\r\n"));
-    EXPECT_EQ(got->headers.keys(), QStringList({"content-transfer-encoding", "content-type", "date", "from",
-                                       "message-id", "mime-version", "subject", "to"}));
+    EXPECT_EQ(got->headers.keys(),
+        QStringList({"content-transfer-encoding", "content-type", "date", "from", "message-id", "mime-version",
+            "subject", "to"}));
     const QRegularExpression messageId(R"(^<[0-9a-z]+\.[0-9a-z]+@brennmoor\.example>$)");
     EXPECT_TRUE(messageId.match(got->headers.value("message-id")).hasMatch())
         << got->headers.value("message-id").toStdString();
@@ -111,8 +112,7 @@ TEST_F(MailClientTest, DeliversEnvelopeHeadersAndBodyWithTheEventsInOrder)
     for (const QByteArray& line : got->raw.split('\n'))
         EXPECT_LE(line.size(), 78) << line.constData();
 
-    EXPECT_EQ(log.events,
-        QStringList({"opening", "preparing", "sending", "progress", "mailSent", "closing", "closed"}));
+    EXPECT_EQ(log.events, QStringList({"opening", "preparing", "sending", "progress", "mailSent", "closing", "closed"}));
     ASSERT_FALSE(log.percents.isEmpty());
     EXPECT_EQ(log.percents.last(), 100);
     EXPECT_TRUE(std::is_sorted(log.percents.begin(), log.percents.end()));
@@ -144,8 +144,7 @@ TEST(MailFormat, MessageIdNamesTheSendersDomainOrLocalhost)
     };
     for (const auto& c : cases) {
         const QByteArray id = MailFormat::messageId(c.sender, SentAt);
-        EXPECT_TRUE(id.startsWith('<' + QByteArray::number(SentAt.toMSecsSinceEpoch(), 36) + '.'))
-            << id.constData();
+        EXPECT_TRUE(id.startsWith('<' + QByteArray::number(SentAt.toMSecsSinceEpoch(), 36) + '.')) << id.constData();
         EXPECT_TRUE(id.endsWith(c.domain.toLatin1())) << c.sender.toStdString() << " " << id.constData();
         EXPECT_EQ(id.count('@'), 1) << id.constData();
     }
@@ -182,8 +181,9 @@ TEST_F(MailClientTest, LineBreaksInTheAddressFieldsAddNoHeaderAndNoRecipient)
     m.senderAddress = "ann@brennmoor.example\r\n";
     // The recipient keeps its second line's text as one address, which is
     // refused for its brackets: no second recipient can come of it.
-    EXPECT_EQ(sendFailure(client, m), "Cannot send to \"bob@garden.exampleRCPT TO:<eve@garden.example>\": an "
-                                      "e-mail address may not hold \"<\", \">\" or control characters");
+    EXPECT_EQ(sendFailure(client, m),
+        "Cannot send to \"bob@garden.exampleRCPT TO:<eve@garden.example>\": an "
+        "e-mail address may not hold \"<\", \">\" or control characters");
     EXPECT_FALSE(server.hasReceivedMail());
 
     m.recipient = "bob@garden.example\n";
@@ -284,8 +284,7 @@ TEST_F(MailClientTest, AddressesThatWouldAddParametersOrControlCharactersAreRefu
         QString sender;
         QString failure;
     } cases[] = {
-        {"bob@garden.example> SIZE=1", "ann@brennmoor.example",
-            "Cannot send to \"bob@garden.example> SIZE=1\": " + rule},
+        {"bob@garden.example> SIZE=1", "ann@brennmoor.example", "Cannot send to \"bob@garden.example> SIZE=1\": " + rule},
         {"<bob@garden.example>", "ann@brennmoor.example", "Cannot send to \"<bob@garden.example>\": " + rule},
         {QStringLiteral("bob@garden.example") + QChar(0) + "eve", "ann@brennmoor.example",
             "Cannot send to \"bob@garden.exampleeve\": " + rule},
@@ -427,8 +426,7 @@ TEST(MailClient, EveryWaitForTheServerLeavesTheEventLoopRunning)
         << releaser.held.join(" | ").toStdString();
     EXPECT_EQ(releaser.held.value(5), "250 Message accepted");
     EXPECT_TRUE(server.nextMail());
-    EXPECT_EQ(log.events,
-        QStringList({"opening", "preparing", "sending", "progress", "mailSent", "closing", "closed"}));
+    EXPECT_EQ(log.events, QStringList({"opening", "preparing", "sending", "progress", "mailSent", "closing", "closed"}));
 }
 
 TEST(MailClient, AnAnswerHeldForGoodEndsWithTheTimeOutOrAnAbortWhileTheLoopRuns)
@@ -441,8 +439,7 @@ TEST(MailClient, AnAnswerHeldForGoodEndsWithTheTimeOutOrAnAbortWhileTheLoopRuns)
         QString failure;
         QString lastEvent;
     } cases[] = {
-        {"end of the text, time-out", "250 Message accepted", 1, false, "Timed out waiting for the server",
-            "failed"},
+        {"end of the text, time-out", "250 Message accepted", 1, false, "Timed out waiting for the server", "failed"},
         {"end of the text, abort", "250 Message accepted", 60, true, "Interrupted", "failed"},
         // The mail has gone out: a server that never says goodbye costs the
         // time-out, not the mail.

@@ -61,8 +61,8 @@ TEST(ErrorText, LogAndListEntriesStayOnTheirLinesWhateverTheyAreGiven)
 {
     TempBaseDir dir;
     ErrorLog::clear();
-    const QStringList error =
-        ErrorLog::errorEntry("151: 404 a\r\nb", "Eng\tine", "http://x/\n", "PO\rST", "http://y/\r\nz");
+    const QStringList error
+        = ErrorLog::errorEntry("151: 404 a\r\nb", "Eng\tine", "http://x/\n", "PO\rST", "http://y/\r\nz");
     const QStringList skip = ErrorLog::skipEntry("Eng\nine", true);
     ASSERT_EQ(error.size(), 5);
     ASSERT_EQ(skip.size(), 2);

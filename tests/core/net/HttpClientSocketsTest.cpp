@@ -67,10 +67,20 @@ TEST(HttpClientSockets, EveryRequestIsAnsweredWhateverNumberItsSocketGets)
     HeldDescriptors held;
     // Between requests the lowest free socket number moves up, comes back
     // down, and a refused connection comes in between.
-    const struct Step { const char* what; int take; bool release; bool refused; } steps[] = {
-        {"first", 0, false, false},   {"same number", 0, false, false}, {"higher", 3, false, false},
-        {"higher still", 2, false, false}, {"back down", 0, true, false}, {"refused", 0, false, true},
-        {"after refused", 0, false, false}, {"higher after refused", 4, false, true},
+    const struct Step {
+        const char* what;
+        int take;
+        bool release;
+        bool refused;
+    } steps[] = {
+        {"first", 0, false, false},
+        {"same number", 0, false, false},
+        {"higher", 3, false, false},
+        {"higher still", 2, false, false},
+        {"back down", 0, true, false},
+        {"refused", 0, false, true},
+        {"after refused", 0, false, false},
+        {"higher after refused", 4, false, true},
         {"last", 0, true, false},
     };
     int answered = 0;

@@ -176,9 +176,12 @@ struct AbortCase {
     QByteArray body;
 };
 
-void PrintTo(const AbortCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AbortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HttpAbort : public ::testing::TestWithParam<AbortCase> {};
+class HttpAbort : public ::testing::TestWithParam<AbortCase> { };
 
 TEST_P(HttpAbort, EndsAsTheConnectionStateDecides)
 {
@@ -210,14 +213,20 @@ TEST_P(HttpAbort, EndsAsTheConnectionStateDecides)
     EXPECT_EQ(disconnects, connects);
 }
 
-INSTANTIATE_TEST_SUITE_P(Timers, HttpAbort, ::testing::Values(
-    AbortCase{"while connecting", ScriptedReply::ok(), AbortCase::BeforeConnection, "301: Interrupted", ""},
-    AbortCase{"waiting for the answer", ScriptedReply::neverAnswer(), AbortCase::OnConnected, "", ""},
-    AbortCase{"inside a 2xx body", ScriptedReply::slowBody({"first", "second"}, 20000), AbortCase::OnFirstPiece, "", "first"},
-    AbortCase{"inside a 404 body",
-        [] { auto r = ScriptedReply::slowBody({"first", "second"}, 20000); r.status = "404 Not Found"; return r; }(),
-        AbortCase::OnFirstPiece, "151: 404 Not Found", "first"}
-), [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Timers, HttpAbort,
+    ::testing::Values(
+        AbortCase{"while connecting", ScriptedReply::ok(), AbortCase::BeforeConnection, "301: Interrupted", ""},
+        AbortCase{"waiting for the answer", ScriptedReply::neverAnswer(), AbortCase::OnConnected, "", ""},
+        AbortCase{"inside a 2xx body", ScriptedReply::slowBody({"first", "second"}, 20000), AbortCase::OnFirstPiece, "",
+            "first"},
+        AbortCase{"inside a 404 body",
+            [] {
+                auto r = ScriptedReply::slowBody({"first", "second"}, 20000);
+                r.status = "404 Not Found";
+                return r;
+            }(),
+            AbortCase::OnFirstPiece, "151: 404 Not Found", "first"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(HttpClient, ANestedEventLoopInsideTheRequestMayAbortIt)
 {
@@ -231,7 +240,10 @@ TEST(HttpClient, ANestedEventLoopInsideTheRequestMayAbortIt)
     QObject::connect(&client, &HttpClient::connected, [&] {
         QTimer::singleShot(0, &client, [&] {
             QEventLoop dialog;
-            QTimer::singleShot(20, &client, [&] { client.abort(); abortedInsideDialog = true; });
+            QTimer::singleShot(20, &client, [&] {
+                client.abort();
+                abortedInsideDialog = true;
+            });
             QTimer::singleShot(60, &dialog, &QEventLoop::quit);
             dialog.exec();
         });
@@ -247,9 +259,12 @@ struct FailureCase {
     QString message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class HttpFailure : public ::testing::TestWithParam<FailureCase> {};
+class HttpFailure : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(HttpFailure, HasItsStableCodeAndText)
 {
@@ -270,32 +285,58 @@ ScriptedReply truncated(const QByteArray& status)
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, HttpFailure, ::testing::Values(
-    FailureCase{"refused", [](auto&, auto&) { return QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort()); },
-        10061, "10061: Connection refused"},
-    FailureCase{"closed before answering", [](ScriptedHttpServer& s, auto&) {
-            s.script(ScriptedReply::closeWithoutAnswer()); return s.url(); },
-        152, "152: Connection closed before an answer arrived"},
-    FailureCase{"closed inside a 404 body: the status decides",
-        [](ScriptedHttpServer& s, auto&) { s.script(truncated("404 Not Found")); return s.url(); },
-        151, "151: 404 Not Found"},
-    FailureCase{"reset", [](ScriptedHttpServer& s, auto&) { s.script(ScriptedReply::reset()); return s.url(); },
-        10054, "10054: Connection reset by peer"},
-    FailureCase{"reset inside a 404 answer: the status decides", [](ScriptedHttpServer& s, auto&) {
-            s.script(ScriptedReply::resetAfter("404 Not Found", {"partial"}, 50)); return s.url(); },
-        151, "151: 404 Not Found"},
-    FailureCase{"no answer within the client's time-out", [](ScriptedHttpServer& s, HttpClient& c) {
-            s.script(ScriptedReply::neverAnswer()); c.setTimeout(1); return s.url(); },
-        154, "154: Timed out waiting for the answer"},
-    FailureCase{"no connection within the client's time-out", [](auto&, HttpClient& c) {
-            static StalledListener stalled; c.setTimeout(1); return stalled.url(); },
-        10060, "10060: Connection timed out"},
-    FailureCase{"unknown scheme", [](auto&, auto&) { return QStringLiteral("htp://host/"); },
-        156, "156: Invalid URL: htp://host/"},
-    FailureCase{"unreachable proxy", [](ScriptedHttpServer& s, HttpClient& c) {
-            c.setProxyServer("127.0.0.1"); c.setProxyPort(unusedPort()); return s.url(); },
-        10061, "10061: Connection refused"}
-), [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Failures, HttpFailure,
+    ::testing::Values(FailureCase{"refused",
+                          [](auto&, auto&) { return QStringLiteral("http://127.0.0.1:%1/").arg(unusedPort()); }, 10061,
+                          "10061: Connection refused"},
+        FailureCase{"closed before answering",
+            [](ScriptedHttpServer& s, auto&) {
+                s.script(ScriptedReply::closeWithoutAnswer());
+                return s.url();
+            },
+            152, "152: Connection closed before an answer arrived"},
+        FailureCase{"closed inside a 404 body: the status decides",
+            [](ScriptedHttpServer& s, auto&) {
+                s.script(truncated("404 Not Found"));
+                return s.url();
+            },
+            151, "151: 404 Not Found"},
+        FailureCase{"reset",
+            [](ScriptedHttpServer& s, auto&) {
+                s.script(ScriptedReply::reset());
+                return s.url();
+            },
+            10054, "10054: Connection reset by peer"},
+        FailureCase{"reset inside a 404 answer: the status decides",
+            [](ScriptedHttpServer& s, auto&) {
+                s.script(ScriptedReply::resetAfter("404 Not Found", {"partial"}, 50));
+                return s.url();
+            },
+            151, "151: 404 Not Found"},
+        FailureCase{"no answer within the client's time-out",
+            [](ScriptedHttpServer& s, HttpClient& c) {
+                s.script(ScriptedReply::neverAnswer());
+                c.setTimeout(1);
+                return s.url();
+            },
+            154, "154: Timed out waiting for the answer"},
+        FailureCase{"no connection within the client's time-out",
+            [](auto&, HttpClient& c) {
+                static StalledListener stalled;
+                c.setTimeout(1);
+                return stalled.url();
+            },
+            10060, "10060: Connection timed out"},
+        FailureCase{"unknown scheme", [](auto&, auto&) { return QStringLiteral("htp://host/"); }, 156,
+            "156: Invalid URL: htp://host/"},
+        FailureCase{"unreachable proxy",
+            [](ScriptedHttpServer& s, HttpClient& c) {
+                c.setProxyServer("127.0.0.1");
+                c.setProxyPort(unusedPort());
+                return s.url();
+            },
+            10061, "10061: Connection refused"}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST(HttpClient, TimersRunWhileASlowAnswerArrives)
 {
@@ -334,8 +375,9 @@ struct EventLog {
             totalsRight = totalsRight && total == pieces.size();
         });
         QObject::connect(&client, &HttpClient::endTransfer, [this] { events << "end"; });
-        QObject::connect(&client, &HttpClient::disconnected,
-            [this](int code, const QString& text) { events << QStringLiteral("disconnected %1 %2").arg(code).arg(text); });
+        QObject::connect(&client, &HttpClient::disconnected, [this](int code, const QString& text) {
+            events << QStringLiteral("disconnected %1 %2").arg(code).arg(text);
+        });
     }
 };
 
@@ -351,8 +393,9 @@ TEST(HttpClient, EventsComeInOrderForAnyStatus)
         EventLog log(client);
         send(client);
         const QString line = " [HTTP/1.0 " + QString::fromLatin1(status) + "]";
-        EXPECT_EQ(log.events, QStringList({"connected 0 OK", "header Content-Type=text/html" + line,
-                                  "header Content-Length=17" + line, "start", "transfer", "end", "disconnected 0 OK"}))
+        EXPECT_EQ(log.events,
+            QStringList({"connected 0 OK", "header Content-Type=text/html" + line, "header Content-Length=17" + line,
+                "start", "transfer", "end", "disconnected 0 OK"}))
             << status.constData();
         EXPECT_EQ(log.pieces, "<html>body</html>");
         EXPECT_TRUE(log.totalsRight);
@@ -378,7 +421,8 @@ TEST(HttpClient, FailedAndAbortedRequestsStillCloseTheirEvents)
         EventLog log(client);
         QObject::connect(&client, &HttpClient::transfer, [&] { client.abort(); });
         send(client);
-        EXPECT_EQ(log.events.mid(log.events.size() - 3), QStringList({"transfer", "end", "disconnected 301 Interrupted"}));
+        EXPECT_EQ(log.events.mid(log.events.size() - 3),
+            QStringList({"transfer", "end", "disconnected 301 Interrupted"}));
     }
 }
 

@@ -62,7 +62,7 @@ struct PageCase {
     PageInput (*input)();
 };
 
-class PageRender : public ::testing::TestWithParam<PageCase> {};
+class PageRender : public ::testing::TestWithParam<PageCase> { };
 
 TEST_P(PageRender, PageIsTheExpectedFileByteForByte)
 {
@@ -99,9 +99,9 @@ TEST(PageBuilder, GenerateRefusesOnlyAnEmptyTitleAndTheBareScheme)
     };
     const QString noTitle = "You Must Enter a Site Title.";
     const QString noHome = "You Must Enter your home page, or a page this file will link to.";
-    const QList<Case> cases = {{"", "http://a.example", noTitle}, {"", "http://", noTitle},
-        {"T", "http://", noHome}, {"   ", "http://a.example", std::nullopt}, {"T", "HTTP://", std::nullopt},
-        {"T", "http:// ", std::nullopt}, {"T", "", std::nullopt}};
+    const QList<Case> cases = {{"", "http://a.example", noTitle}, {"", "http://", noTitle}, {"T", "http://", noHome},
+        {"   ", "http://a.example", std::nullopt}, {"T", "HTTP://", std::nullopt}, {"T", "http:// ", std::nullopt},
+        {"T", "", std::nullopt}};
     for (const Case& c : cases) {
         PageInput in;
         in.title = c.title;

@@ -29,12 +29,10 @@ TEST(FindPosition, CountsOneCandidatePerMarkerFollowedByAnAddress)
         {"no candidate holds it", TwoLinks, "##", ";", "c.test", 0},
         {"candidate ends at the delimiter: text after it is not in it", TwoLinks, "##", ";", "x;a", 0},
         {"two markers before one address make one candidate", "## none ## http://a.test/;", "##", ";", "a.test", 1},
-        {"the skipped marker adds no count",
-         "## none ## http://a.test/; ## http://b.test/;", "##", ";", "b.test", 2},
-        {"links before the first marker are not counted",
-         "http://a.test/; ## http://b.test/;", "##", ";", "b.test", 1},
-        {"a link after no marker is not counted",
-         "## http://a.test/; http://x.test/; ## http://b.test/;", "##", ";", "x.test", 0},
+        {"the skipped marker adds no count", "## none ## http://a.test/; ## http://b.test/;", "##", ";", "b.test", 2},
+        {"links before the first marker are not counted", "http://a.test/; ## http://b.test/;", "##", ";", "b.test", 1},
+        {"a link after no marker is not counted", "## http://a.test/; http://x.test/; ## http://b.test/;", "##", ";",
+            "x.test", 0},
         {"no marker at all", "http://a.test/; http://b.test/;", "##", ";", "a.test", 0},
         {"marker but no address after it", "## a.test ## b.test", "##", ";", "a.test", 0},
         {"no marker in an empty page", "", "##", ";", "a.test", 0},
@@ -52,11 +50,9 @@ TEST(FindPosition, MatchesTheSiteAnywhereInTheCandidateWithLettersAToZFolded)
         {"site in mixed case", page("http://SHOP.test/"), "##", ";", "Shop.TEST", 1},
         {"capital address start offers no candidate", page("HTTP://shop.test/"), "##", ";", "shop.test", 0},
         {"site with its scheme matches the whole text", page("http://shop.test/"), "##", ";", "http://shop.test", 1},
-        {"site with its scheme against another scheme", page("http://www.shop.test/"), "##", ";", "http://shop.test",
-         0},
+        {"site with its scheme against another scheme", page("http://www.shop.test/"), "##", ";", "http://shop.test", 0},
         {"letters outside A-Z are not folded", page(u"http://\u00e9cole.test/"_qs), "##", ";", u"\u00c9cole"_qs, 0},
-        {"letters outside A-Z compare as they are", page(u"http://\u00c9cole.test/"_qs), "##", ";", u"\u00c9COLE"_qs,
-         1},
+        {"letters outside A-Z compare as they are", page(u"http://\u00c9cole.test/"_qs), "##", ";", u"\u00c9COLE"_qs, 1},
         {"empty site never matches", page("http://shop.test/"), "##", ";", "", 0},
         {"empty marker never finds anything", page("http://shop.test/"), "", ";", "shop.test", 0},
         {"site longer than the candidate", page("http://s.test/"), "##", ";", "http://s.test/and-more", 0},
@@ -68,7 +64,7 @@ TEST(FindPosition, TheFirstMatchingCandidateDecides)
 {
     expectAll({
         {"first of two matches", "## http://x.test/; ## http://shop.test/a; ## http://myshop.test/;", "##", ";",
-         "shop.test", 2},
+            "shop.test", 2},
         {"match in the first candidate", "## http://shop.test/; ## http://shop.test/;", "##", ";", "shop.test", 1},
     });
 }
@@ -78,8 +74,7 @@ TEST(FindPosition, CandidateBoundaries)
 {
     expectAll({
         {"rest of the page holds the site", "## http://a.test/ and then shop.test", "##", ";", "shop.test", 1},
-        {"a later address in the rest belongs to the first", "## http://a.test/ ## http://b.test/", "##", ";", "b.test",
-         1},
+        {"a later address in the rest belongs to the first", "## http://a.test/ ## http://b.test/", "##", ";", "b.test", 1},
         {"site not in the rest", "## http://a.test/ ## http://b.test/", "##", ";", "c.test", 0},
         {"empty delimiter occurs nowhere", "## http://a.test/; ## http://b.test/;", "##", "", "b.test", 1},
         // The delimiter is searched from the address start on, and the next
@@ -102,7 +97,7 @@ TEST(FindPosition, RealMarkersAndDelimiters)
         {"Lycos", lycos, "a href=", "#FF0000\" size=-2", "shop.test", 2},
         {"AOL NetFind", aol, "geneva,arial\">", " ", "shop.test", 2},
         {"HotBot", "1. </B>http://a.test/ 99%</font> 2. </B>http://shop.test/ 98%</font>", ". </B>", "%</font>",
-         "shop.test", 2},
+            "shop.test", 2},
     });
 }
 
@@ -149,9 +144,8 @@ int deletingScan(QString page, const QString& marker, const QString& delimiter, 
                 c = QChar(c.unicode() + 32);
         return s;
     };
-    const auto pos = [](const QString& needle, const QString& hay) {
-        return needle.isEmpty() ? -1 : hay.indexOf(needle);
-    };
+    const auto pos
+        = [](const QString& needle, const QString& hay) { return needle.isEmpty() ? -1 : hay.indexOf(needle); };
     qsizetype at = pos(marker, page);
     if (at < 0)
         return 0;
@@ -222,9 +216,9 @@ TEST(FindPosition, AgreesWithTheDeletingScanOnRandomPages)
                 mixed.feedLatin1(piece.toLatin1());
             at += length;
         }
-        ASSERT_EQ(mixed.position(), expected) << "text and bytes: " << page.toStdString() << " | "
-                                              << marker.toStdString() << " | " << delimiter.toStdString() << " | "
-                                              << site.toStdString();
+        ASSERT_EQ(mixed.position(), expected)
+            << "text and bytes: " << page.toStdString() << " | " << marker.toStdString() << " | "
+            << delimiter.toStdString() << " | " << site.toStdString();
     }
 }
 
@@ -234,7 +228,7 @@ TEST(PositionScan, ScansBytesAsLatin1Characters)
 {
     const struct {
         const char* what;
-        QString text;     // given first, as text
+        QString text; // given first, as text
         QByteArray bytes; // then these
         QString marker, site;
         int position;
@@ -275,7 +269,7 @@ TEST(PositionScan, KeepsOnlyWhatAMatchMayStillBeginIn)
         int position;
     } cases[] = {
         {"many candidates, then the site", "", x + "%</b> http://www.result.test/ " + x, "%</b> http://www.shop.test/ ",
-         2001},
+            2001},
         {"one candidate without a delimiter", "%</b> http://", x, "www.shop.test", 1},
         {"no marker", "", x + "%<b> http://www.shop.test/ " + x, "", 0},
         {"a marker without an address", "%</b>", x, "www.shop.test", 0},

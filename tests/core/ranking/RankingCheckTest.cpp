@@ -79,17 +79,14 @@ TEST(RankingCheck, PositionAddsTheResultsOfTheEarlierPages)
         QList<QStringList> pages;
         int position;
     } cases[] = {
-        {"third on InfoSeek's second page", RankEngine::InfoSeek, "60",
-         {others(25), others(2, {"www.shop.test"})}, 28},
+        {"third on InfoSeek's second page", RankEngine::InfoSeek, "60", {others(25), others(2, {"www.shop.test"})}, 28},
         {"eighth on InfoSeek's third page", RankEngine::InfoSeek, "60",
-         {others(25), others(25), others(7, {"SHOP.test"})}, 58},
+            {others(25), others(25), others(7, {"SHOP.test"})}, 58},
         {"first on HotBot's first page", RankEngine::HotBot, "50", {{"shop.test"}}, 1},
         {"fourth on Alta Vista's third page", RankEngine::AltaVista, "50",
-         {others(10), others(10), others(3, {"shop.test"})}, 24},
-        {"second on AOL NetFind's second page", RankEngine::AolNetFind, "100",
-         {others(50), others(1, {"shop.test"})}, 52},
-        {"after 1005 others on one WebCrawler page", RankEngine::WebCrawler, "50", {others(1005, {"shop.test"})},
-         999},
+            {others(10), others(10), others(3, {"shop.test"})}, 24},
+        {"second on AOL NetFind's second page", RankEngine::AolNetFind, "100", {others(50), others(1, {"shop.test"})}, 52},
+        {"after 1005 others on one WebCrawler page", RankEngine::WebCrawler, "50", {others(1005, {"shop.test"})}, 999},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -134,8 +131,9 @@ TEST(RankingCheck, AsksEachEngineForItsPagesInTableOrder)
         "/search.gw?look=default&collection=web&search=blue+widgets&start=0&showSummary=false&perPage=50"
         "&next=Next+Results",
         hotBot + "SM=MC&MT=blue+widgets&DV=7&RG=.com&DC=50&DE=0&OPs=MDRTP&_v=2&DU=days&SW=web&search.x=25&search.y=11",
-        hotBot + "DV=7&OPs=MDRTP&MT=blue+widgets&base=0&DE=0&RG=.com&DC=50&DU=days&_v=2&NUMMOD=0&act.next.x=5"
-                 "&act.next.y=15",
+        hotBot
+            + "DV=7&OPs=MDRTP&MT=blue+widgets&base=0&DE=0&RG=.com&DC=50&DU=days&_v=2&NUMMOD=0&act.next.x=5"
+              "&act.next.y=15",
         "/cgi-bin/WebQuery?search=blue+widgets&src=wc_more&perPage=50&start=0",
         "/cgi-bin/WebQuery?search=blue+widgets&src=wc_more&perPage=50&start=50",
     };
@@ -156,17 +154,17 @@ TEST(RankingCheck, DepthDecidesThePagesAsked)
         RankEngine engine;
         int pages;
     } cases[] = {
-        {"abc", RankEngine::InfoSeek, 4},   // unreadable: 100
-        {"", RankEngine::Lycos, 2},         // unreadable: 100
-        {"750", RankEngine::Yahoo, 10},     // at most 500
+        {"abc", RankEngine::InfoSeek, 4}, // unreadable: 100
+        {"", RankEngine::Lycos, 2}, // unreadable: 100
+        {"750", RankEngine::Yahoo, 10}, // at most 500
         {"500", RankEngine::AltaVista, 50},
-        {"60", RankEngine::InfoSeek, 3},    // a last page past the depth is asked whole
+        {"60", RankEngine::InfoSeek, 3}, // a last page past the depth is asked whole
         {"60", RankEngine::AltaVista, 6},
         {"60", RankEngine::WebCrawler, 2},
         {" 26", RankEngine::InfoSeek, 2},
         {"0", RankEngine::InfoSeek, 0},
         {"-5", RankEngine::WebCrawler, 0},
-        {"0", RankEngine::AolNetFind, 1},   // the first page is asked whatever the depth
+        {"0", RankEngine::AolNetFind, 1}, // the first page is asked whatever the depth
         {"-5", RankEngine::Excite, 1},
         {"0", RankEngine::HotBot, 1},
         {"51", RankEngine::HotBot, 2},
@@ -183,25 +181,27 @@ TEST(RankingCheck, CaptionsShowTheResultsBeingFetched)
 {
     Fixture f;
     f.check.run(request({RankEngine::AltaVista, RankEngine::AolNetFind, RankEngine::HotBot}, "60"));
-    EXPECT_EQ(f.recorder.captions, (QStringList{
-        "AltaVista: Checking Alta Vista results 1 to 10",
-        "AltaVista: Checking Alta Vista results 11 to 20",
-        "AltaVista: Checking Alta Vista results 21 to 30",
-        "AltaVista: Checking Alta Vista results 31 to 40",
-        "AltaVista: Checking Alta Vista results 41 to 50",
-        "AltaVista: Checking Alta Vista results 51 to 60",
-        "AltaVista: Checked Alta Vista",
-        "AOLNetFind: Checking NetFind results 1 to 50",
-        "AOLNetFind: Checking NetFind results 51 to 100",
-        "AOLNetFind: Checked AOL Net Find",
-        "HotBot: Checking Hot Bot results 1 to 50",
-        "HotBot: Checking HotBot results 51 to 100",
-        "HotBot: Checked Hot Bot",
-    }));
+    EXPECT_EQ(f.recorder.captions,
+        (QStringList{
+            "AltaVista: Checking Alta Vista results 1 to 10",
+            "AltaVista: Checking Alta Vista results 11 to 20",
+            "AltaVista: Checking Alta Vista results 21 to 30",
+            "AltaVista: Checking Alta Vista results 31 to 40",
+            "AltaVista: Checking Alta Vista results 41 to 50",
+            "AltaVista: Checking Alta Vista results 51 to 60",
+            "AltaVista: Checked Alta Vista",
+            "AOLNetFind: Checking NetFind results 1 to 50",
+            "AOLNetFind: Checking NetFind results 51 to 100",
+            "AOLNetFind: Checked AOL Net Find",
+            "HotBot: Checking Hot Bot results 1 to 50",
+            "HotBot: Checking HotBot results 51 to 100",
+            "HotBot: Checked Hot Bot",
+        }));
     // The second AOL NetFind page still carries start=0 while it shows 51 to 100.
     EXPECT_TRUE(f.targets().at(7).contains("&start=0&")) << f.targets().at(7).constData();
-    EXPECT_EQ(f.recorder.lamps, (QStringList{"AltaVista lit", "AltaVista dark", "AOLNetFind lit", "AOLNetFind dark",
-                                    "HotBot lit", "HotBot dark"}));
+    EXPECT_EQ(f.recorder.lamps,
+        (QStringList{"AltaVista lit", "AltaVista dark", "AOLNetFind lit", "AOLNetFind dark", "HotBot lit",
+            "HotBot dark"}));
 }
 
 TEST(RankingCheck, YahooRedirectMeansNoMatch)
@@ -405,7 +405,8 @@ TEST(RankingCheck, AHugeAnswerCostsBoundedMemory)
 // or in the middle of it; the check goes on with the next engine.
 TEST(RankingCheck, AStalledEngineFailsAfterTheTimeOut)
 {
-    ScriptedReply stallsInTheBody = ScriptedReply::slowBody({"<p>", resultPage(RankEngine::InfoSeek, {"shop.test"})}, 4000);
+    ScriptedReply stallsInTheBody
+        = ScriptedReply::slowBody({"<p>", resultPage(RankEngine::InfoSeek, {"shop.test"})}, 4000);
     const struct {
         const char* what;
         ScriptedReply reply;
@@ -480,8 +481,9 @@ TEST(RankingCheck, GoesThroughTheProxyGiven)
     f.check.setProxy("127.0.0.1", f.server.port());
     f.server.script(page(RankEngine::Lycos, {"shop.test"}));
     f.check.run(request({RankEngine::Lycos}, "50"));
-    EXPECT_EQ(f.targets(), QList<QByteArray>{"http://engine.test/cgi-bin/pursuit?cat=lycos&first=1&maxhits=50&bq=2"
-                                             "&br=1&query=blue+widgets&matchmode=and"});
+    EXPECT_EQ(f.targets(),
+        QList<QByteArray>{"http://engine.test/cgi-bin/pursuit?cat=lycos&first=1&maxhits=50&bq=2"
+                          "&br=1&query=blue+widgets&matchmode=and"});
     expectEnded(f.check, RankEngine::Lycos, "Checked Lycos", 1);
 }
 

@@ -13,10 +13,11 @@ TEST(RankingTexts, InformationHasItsThirtyOneLines)
     EXPECT_EQ(lines[13], "");
     // Six engines with the default search, an empty line between them.
     const QStringList tail = lines.mid(14);
-    EXPECT_EQ(tail, (QStringList{"Alta Vista:", "Morvex performs a default search.", "", "AOL NetFind:",
-                        "Morvex performs a default search.", "", "Lycos:", "Morvex performs a default search.", "",
-                        "Excite:", "Morvex performs a default search.", "", "Hot Bot:",
-                        "Morvex performs a default search.", "", "Web Crawler:", "Morvex performs a default search."}));
+    EXPECT_EQ(tail,
+        (QStringList{"Alta Vista:", "Morvex performs a default search.", "",
+            "AOL NetFind:", "Morvex performs a default search.", "", "Lycos:", "Morvex performs a default search.", "",
+            "Excite:", "Morvex performs a default search.", "", "Hot Bot:", "Morvex performs a default search.", "",
+            "Web Crawler:", "Morvex performs a default search."}));
 }
 
 } // namespace

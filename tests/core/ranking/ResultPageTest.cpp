@@ -44,8 +44,7 @@ TEST(ResultPage, ScansAsTheWholeDecodedAnswerWouldWhereverItIsCut)
         // Sometimes the whole body is UTF-8.
         if (random.bounded(2) == 0)
             body = TextFile::decode(body).toUtf8();
-        const QStringList headers = random.bounded(3) == 0 ? QStringList{"text/html", "## http://caf"}
-                                                           : QStringList{};
+        const QStringList headers = random.bounded(3) == 0 ? QStringList{"text/html", "## http://caf"} : QStringList{};
         const QString marker = markers[random.bounded(markers.size())];
         const QString site = sites[random.bounded(sites.size())];
 

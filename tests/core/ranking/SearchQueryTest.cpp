@@ -34,12 +34,16 @@ TEST(SearchQuery, EachEngineWithItsSearchHost)
         {SearchEngine::InfoSeek, h + "/Titles?col=WW&qt=url%3Ablue+widgets&lk=ip-noframes"},
         {SearchEngine::Yahoo, h + "/search?p=blue+widgets"},
         {SearchEngine::AltaVista, h + "/cgi-bin/query?pg=q&what=web&kl=XX&q=blue+widgets"},
-        {SearchEngine::Lycos, h + "/cgi-bin/pursuit?etemp=error_nojava&mtemp=nojava&adv=1&cat=lycos"
-                                  "&npl=matchmode%3Dand%26adv%3D1&query=blue+widgets"},
+        {SearchEngine::Lycos,
+            h
+                + "/cgi-bin/pursuit?etemp=error_nojava&mtemp=nojava&adv=1&cat=lycos"
+                  "&npl=matchmode%3Dand%26adv%3D1&query=blue+widgets"},
         {SearchEngine::AolNetFind, h + "/search.gw?search=blue+widgets&lk=excite_netfind_us"},
         {SearchEngine::Excite, h + "/search.gw?trace=a&search=blue+widgets"},
-        {SearchEngine::HotBot, h + "/hResult.html/?SM=MC&MT=blue+widgets&DV=7&RG=.com&DC=10&DE=2&OPs=MDRTP&_v=2"
-                                   "&DU=days&SW=web&search.x=20&search.y=9"},
+        {SearchEngine::HotBot,
+            h
+                + "/hResult.html/?SM=MC&MT=blue+widgets&DV=7&RG=.com&DC=10&DE=2&OPs=MDRTP&_v=2"
+                  "&DU=days&SW=web&search.x=20&search.y=9"},
         {SearchEngine::WebCrawler, h + "/cgi-bin/WebQuery?searchText=blue+widgets"},
     };
     for (const auto& [engine, url] : cases)

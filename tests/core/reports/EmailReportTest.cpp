@@ -90,8 +90,8 @@ TEST(EmailReport, LoadDataFillsSubjectAndBodyOfTheCurrentKind)
     report.setRanking(ranking, "Name", "http://url.example");
     EXPECT_EQ(report.kind(), EmailReport::Kind::Ranking);
     report.loadData(reportTime());
-    EXPECT_EQ(report.body(), ReportMail::rankingBody({"Dear webmaster,"}, "Name", "http://url.example", ranking,
-                                 reportTime()));
+    EXPECT_EQ(report.body(),
+        ReportMail::rankingBody({"Dear webmaster,"}, "Name", "http://url.example", ranking, reportTime()));
 
     report.close();
     EXPECT_EQ(report.body(), QStringList());
@@ -144,8 +144,9 @@ TEST(EmailReport, SendsWhatTheWindowHoldsAndShowsEachStep)
     EXPECT_EQ(got->headers.value("subject"), "Edited subject");
     EXPECT_EQ(got->body, body.join('\n') + '\n');
 
-    EXPECT_EQ(shown.statuses, QStringList({"Opening Connection", "Preparing Message", "Sending Mail", "Mail Sent",
-                                  "Closing Connection", "Connection Closed"}));
+    EXPECT_EQ(shown.statuses,
+        QStringList({"Opening Connection", "Preparing Message", "Sending Mail", "Mail Sent", "Closing Connection",
+            "Connection Closed"}));
     EXPECT_EQ(shown.progress, QList<int>({0, 10, 20, 30, 100, 40, 100}));
     EXPECT_EQ(report.status(), "Connection Closed");
     EXPECT_EQ(report.progress(), 100);

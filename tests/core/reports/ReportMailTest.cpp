@@ -16,8 +16,8 @@ RankingSummary sampleRanking()
         r.rows[i].engine = AllRankEngines[i];
     // InfoSeek ticked, not found; Yahoo 7; Alta Vista not ticked; AOL 12;
     // Lycos not ticked; Excite and HotBot not found; WebCrawler 999.
-    const std::pair<bool, int> rows[] = {{true, 0}, {true, 7}, {false, 3}, {true, 12}, {false, 0}, {true, 0},
-        {true, 0}, {true, 999}};
+    const std::pair<bool, int> rows[]
+        = {{true, 0}, {true, 7}, {false, 3}, {true, 12}, {false, 0}, {true, 0}, {true, 0}, {true, 999}};
     for (std::size_t i = 0; i < 8; ++i) {
         r.rows[i].ticked = rows[i].first;
         r.rows[i].position = rows[i].second;
@@ -37,8 +37,8 @@ TEST(ReportMail, WithoutACustomMessageTheBodyStartsWithTwoEmptyLines)
     const QStringList submission = ReportMail::submissionBody({}, bothListsEmpty(), reportTime());
     EXPECT_EQ(submission.mid(0, 4),
         QStringList({"", "", "Brennmoor Promotions Site Submission Report", QString(65, '=')}));
-    const QStringList ranking =
-        ReportMail::rankingBody({}, "Brennmoor Promotions", "http://x.example", sampleRanking(), reportTime());
+    const QStringList ranking
+        = ReportMail::rankingBody({}, "Brennmoor Promotions", "http://x.example", sampleRanking(), reportTime());
     EXPECT_EQ(ranking.mid(0, 3), QStringList({"", "", "Brennmoor Promotions Website Ranking Report"}));
     EXPECT_EQ(ranking.last(), "http://x.example");
 }

@@ -30,14 +30,14 @@ public:
     QString failingName;
 };
 
-const QStringList ReadOrder = {"tarnname", "tarnurl", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "AutoMail",
-    "AutoHTML", "AutoText", "PBForward", "FirstTime", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject",
-    "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV",
-    "FailureWAV"};
-const QStringList WriteOrder = {"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut",
-    "FirstTime", "AutoMail", "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom",
-    "EMAILSubject", "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV",
-    "CompleteWAV", "FailureWAV"};
+const QStringList ReadOrder
+    = {"tarnname", "tarnurl", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "AutoMail", "AutoHTML", "AutoText",
+        "PBForward", "FirstTime", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject", "WAVSubmission", "WAVSiteRun",
+        "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV", "FailureWAV"};
+const QStringList WriteOrder
+    = {"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime", "AutoMail", "AutoHTML",
+        "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject", "WAVSubmission", "WAVSiteRun",
+        "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV", "FailureWAV"};
 
 TEST(Settings, AreReadAndWrittenInTheirOwnOrders)
 {
@@ -95,8 +95,8 @@ TEST(Settings, AValueOfAnotherTypeStopsTheReadingAndWhatWasNotReadIsNotWritten)
 
     RecordingStore writer;
     Settings::save(writer, options, read);
-    EXPECT_EQ(writer.written, (QStringList{"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut",
-                                  "AutoMail"}));
+    EXPECT_EQ(writer.written,
+        (QStringList{"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "AutoMail"}));
     EXPECT_EQ(getSetting("SMTPServer").toString(), "mail.example");
     EXPECT_FALSE(getSetting("FirstTime").isValid());
 }

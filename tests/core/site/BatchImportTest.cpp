@@ -24,8 +24,8 @@ QStringList batchLines(const QString& profile, const QString& tag)
     for (size_t i = 0; i < r.keys.size(); ++i)
         lines << QString("KEY%1=%2").arg(i + 1).arg(r.keys[i]);
     lines << "NAME=" + r.name << "COMPANY=" + r.company << "CITY=" + r.city << "COUNTRY=" + r.country
-          << "EMAIL=" + r.email << "ADDRESS=" + r.address << "STATE=" + r.state << "ZIP=" + r.zip
-          << "PHONE=" + r.phone << "FAX=" + r.fax;
+          << "EMAIL=" + r.email << "ADDRESS=" + r.address << "STATE=" + r.state << "ZIP=" + r.zip << "PHONE=" + r.phone
+          << "FAX=" + r.fax;
     return lines;
 }
 
@@ -49,9 +49,9 @@ TEST(BatchImport, ReadsTheSectionWithoutRegardToCaseWithAProfilesDefaults)
     const SiteProfileStore profiles(dir.workspace());
     const BatchImport import(dir.workspace(), profiles);
 
-    dir.writeLines("batch/full.txt", {"ignored=before any section", "[morvex PROFILE]", "profile=Shop",
-        "forward=https://", "url=www.shop1.example", "title=Title 1", "desc=a b c ", "category=Shopping",
-        "key1=k1", "Key18=k18", "name=Ann", "email="});
+    dir.writeLines("batch/full.txt",
+        {"ignored=before any section", "[morvex PROFILE]", "profile=Shop", "forward=https://", "url=www.shop1.example",
+            "title=Title 1", "desc=a b c ", "category=Shopping", "key1=k1", "Key18=k18", "name=Ann", "email="});
     SiteRecord expected = loadDefaults("");
     expected.forward = "https://";
     expected.url = "www.shop1.example";
@@ -129,8 +129,8 @@ TEST(BatchImport, ImportSavesInOnePassWhatOneSavePerFileWouldSave)
     EXPECT_EQ(profileFileBytes(viaImport), profileFileBytes(viaSaves));
     EXPECT_EQ(viaImport.readLines("sites/mvzplist.mvz"), (QStringList{"Earlier", "Shop", "shop", "Other", "Bare"}));
     EXPECT_EQ(out.saved, (QStringList{"1.txt", "3.txt", "4.txt", "6.txt"}));
-    EXPECT_EQ(out.queued, (QStringList{"https://www.shop1.example", "https://www.shop3.example",
-                              "https://www.shop4.example", ""}));
+    EXPECT_EQ(out.queued,
+        (QStringList{"https://www.shop1.example", "https://www.shop3.example", "https://www.shop4.example", ""}));
     ASSERT_EQ(out.refusals.size(), 1);
     EXPECT_EQ(out.refusals, refusals);
     ASSERT_TRUE(out.lastRead.has_value());
@@ -224,8 +224,7 @@ TEST(BatchImport, FailedWriteIsReportedAndNothingCountsAsSaved)
     dir.writeLines("batch/a.txt", batchLines("A", "1"));
     dir.writeLines("sites", {"a file where the folder should be"});
     const ImportOutcome out = BatchImport(dir.workspace(), SiteProfileStore(dir.workspace())).importFiles({"a.txt"});
-    EXPECT_TRUE(out.error.startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz")))
-        << out.error.toStdString();
+    EXPECT_TRUE(out.error.startsWith("Cannot create file " + dir.path("sites/mvzplist.mvz"))) << out.error.toStdString();
     EXPECT_EQ(out.saved, QStringList());
     EXPECT_EQ(out.queued, QStringList());
 }

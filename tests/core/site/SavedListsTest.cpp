@@ -11,10 +11,14 @@ namespace {
 
 SavedLists listsOf(SavedLists::Kind kind, const TempBaseDir& dir)
 {
-    return kind == SavedLists::Kind::Batch ? SavedLists::batchLists(dir.workspace()) : SavedLists::engineLists(dir.workspace());
+    return kind == SavedLists::Kind::Batch ? SavedLists::batchLists(dir.workspace())
+                                           : SavedLists::engineLists(dir.workspace());
 }
 
-QString ext(SavedLists::Kind kind) { return kind == SavedLists::Kind::Batch ? ".mvb" : ".mvz"; }
+QString ext(SavedLists::Kind kind)
+{
+    return kind == SavedLists::Kind::Batch ? ".mvb" : ".mvz";
+}
 QString namesFile(SavedLists::Kind kind)
 {
     return kind == SavedLists::Kind::Batch ? "sites/mvzbatch.mvz" : "sites/englist.mvz";
@@ -32,7 +36,7 @@ QMap<QString, QByteArray> folderContent(const TempBaseDir& dir)
     return out;
 }
 
-class BothKinds : public ::testing::TestWithParam<SavedLists::Kind> {};
+class BothKinds : public ::testing::TestWithParam<SavedLists::Kind> { };
 
 TEST_P(BothKinds, SaveWritesNamesAndListAndResaveReplacesTheList)
 {
@@ -161,9 +165,12 @@ struct RefusedCase {
     QString mentions; // part of the message that names the problem
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
-class RefusedName : public ::testing::TestWithParam<std::tuple<SavedLists::Kind, RefusedCase>> {};
+class RefusedName : public ::testing::TestWithParam<std::tuple<SavedLists::Kind, RefusedCase>> { };
 
 TEST_P(RefusedName, EveryOperationRefusesAndTouchesNoFile)
 {
@@ -208,11 +215,8 @@ const QString controlMessage = "control character";
 // Names no list of either kind can have.
 INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
     ::testing::Combine(::testing::Values(SavedLists::Kind::Batch, SavedLists::Kind::Engine),
-        ::testing::Values(
-            RefusedCase{"parent", "../x", "\"/\""},
-            RefusedCase{"subfolder", "a/b", "\"/\""},
-            RefusedCase{"backslash", "a\\b", "\"\\\""},
-            RefusedCase{"dot", ".", "\".\""},
+        ::testing::Values(RefusedCase{"parent", "../x", "\"/\""}, RefusedCase{"subfolder", "a/b", "\"/\""},
+            RefusedCase{"backslash", "a\\b", "\"\\\""}, RefusedCase{"dot", ".", "\".\""},
             RefusedCase{"dotdot", "..", "\"..\""},
             // The system cuts a path at a NUL: this one wrote the profile store.
             RefusedCase{"nul", withControl("mvzprofiles", 0, "x"), controlMessage},
@@ -230,14 +234,10 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedName,
 // The program's own files share the engine lists' extension.
 INSTANTIATE_TEST_SUITE_P(ReservedNames, RefusedName,
     ::testing::Combine(::testing::Values(SavedLists::Kind::Engine),
-        ::testing::Values(
-            RefusedCase{"profiles", "mvzprofiles", "own files"},
-            RefusedCase{"names", "mvzplist", "own files"},
-            RefusedCase{"urls", "mvzurls", "own files"},
-            RefusedCase{"index", "mvzurlsrev", "own files"},
-            RefusedCase{"batch names", "mvzbatch", "own files"},
-            RefusedCase{"engine names", "englist", "own files"},
-            RefusedCase{"last site", "LAST", "own files"},
+        ::testing::Values(RefusedCase{"profiles", "mvzprofiles", "own files"},
+            RefusedCase{"names", "mvzplist", "own files"}, RefusedCase{"urls", "mvzurls", "own files"},
+            RefusedCase{"index", "mvzurlsrev", "own files"}, RefusedCase{"batch names", "mvzbatch", "own files"},
+            RefusedCase{"engine names", "englist", "own files"}, RefusedCase{"last site", "LAST", "own files"},
             RefusedCase{"message", "custmsg", "own files"})),
     caseName);
 
@@ -253,8 +253,8 @@ TEST(SavedLists, NamesNearTheReservedOnesAreOrdinary)
 TEST(SavedLists, BatchListsMayTakeTheBaseNamesOfTheProgramsFiles)
 {
     TempBaseDir dir;
-    const QStringList reserved = {"mvzprofiles", "mvzplist", "mvzurls", "mvzurlsrev", "mvzbatch", "englist", "last",
-        "custmsg"};
+    const QStringList reserved
+        = {"mvzprofiles", "mvzplist", "mvzurls", "mvzurlsrev", "mvzbatch", "englist", "last", "custmsg"};
     for (const QString& r : reserved)
         dir.writeLines("sites/" + r + ".mvz", {"own " + r});
     const SavedLists lists = SavedLists::batchLists(dir.workspace());

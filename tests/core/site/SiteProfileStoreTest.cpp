@@ -17,7 +17,10 @@ namespace {
 
 class ClockAt {
 public:
-    explicit ClockAt(const QDateTime& t) { Clock::setSource([t] { return t; }); }
+    explicit ClockAt(const QDateTime& t)
+    {
+        Clock::setSource([t] { return t; });
+    }
     ~ClockAt() { Clock::setSource({}); }
 };
 
@@ -27,16 +30,26 @@ TEST(SiteProfileStore, SaveWritesFourFilesInTheirLayout)
     SiteProfileStore store(dir.workspace());
     ASSERT_EQ(store.save("My Shop", "https://www.shop1.example", sampleRecord()), QString());
 
-    QStringList expected = {"[My Shop]", "FORWARD=https://", "URL=www.shop1.example", "TITLE=Title 1",
-        "desc=a b c ", "CATEGORY=Shopping"};
+    QStringList expected = {"[My Shop]", "FORWARD=https://", "URL=www.shop1.example", "TITLE=Title 1", "desc=a b c ",
+        "CATEGORY=Shopping"};
     for (int i = 1; i <= 18; ++i)
         expected << QString("KEY%1=k%1").arg(i);
-    expected << "NAME=Ann" << "COMPANY=Co" << "CITY=Town" << "COUNTRY=Land" << "email=ann@shop.example"
-             << "address=1 Road" << "state=ST" << "zip=12345" << "phone=111" << "fax=222" << "";
+    expected << "NAME=Ann"
+             << "COMPANY=Co"
+             << "CITY=Town"
+             << "COUNTRY=Land"
+             << "email=ann@shop.example"
+             << "address=1 Road"
+             << "state=ST"
+             << "zip=12345"
+             << "phone=111"
+             << "fax=222"
+             << "";
     EXPECT_EQ(dir.readLines("sites/mvzprofiles.mvz"), expected);
     EXPECT_EQ(dir.readBytes("sites/mvzplist.mvz"), QByteArray("My Shop\r\n"));
     EXPECT_EQ(dir.readBytes("sites/mvzurls.mvz"), QByteArray("https://www.shop1.example\r\n"));
-    EXPECT_EQ(dir.readBytes("sites/mvzurlsrev.mvz"), QByteArray("[https://www.shop1.example]\r\nprofile=My Shop\r\n\r\n"));
+    EXPECT_EQ(dir.readBytes("sites/mvzurlsrev.mvz"),
+        QByteArray("[https://www.shop1.example]\r\nprofile=My Shop\r\n\r\n"));
 }
 
 TEST(SiteProfileStore, LoadGivesRecordFullUrlAndUnknownLastRun)
@@ -96,12 +109,20 @@ TEST(SiteProfileStore, ResaveKeepsLastRunAndStampUsesShortDate)
 TEST(SiteProfileStore, UpperCaseKeysLoadLikeSavedOnes)
 {
     TempBaseDir dir;
-    QStringList lines = {"[Old]", "FORWARD=https://", "URL=www.shop1.example", "TITLE=Title 1", "DESC=a b c ",
-        "CATEGORY=Shopping"};
+    QStringList lines
+        = {"[Old]", "FORWARD=https://", "URL=www.shop1.example", "TITLE=Title 1", "DESC=a b c ", "CATEGORY=Shopping"};
     for (int i = 1; i <= 18; ++i)
         lines << QString("KEY%1=k%1").arg(i);
-    lines << "NAME=Ann" << "COMPANY=Co" << "CITY=Town" << "COUNTRY=Land" << "EMAIL=ann@shop.example"
-          << "ADDRESS=1 Road" << "STATE=ST" << "ZIP=12345" << "PHONE=111" << "FAX=222";
+    lines << "NAME=Ann"
+          << "COMPANY=Co"
+          << "CITY=Town"
+          << "COUNTRY=Land"
+          << "EMAIL=ann@shop.example"
+          << "ADDRESS=1 Road"
+          << "STATE=ST"
+          << "ZIP=12345"
+          << "PHONE=111"
+          << "FAX=222";
     dir.writeLines("sites/mvzprofiles.mvz", lines);
 
     SiteProfileStore store(dir.workspace());
@@ -116,9 +137,12 @@ struct DefaultCase {
     QString def;
 };
 
-void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.key; }
+void PrintTo(const DefaultCase& c, std::ostream* os)
+{
+    *os << c.key;
+}
 
-class LoadDefault : public ::testing::TestWithParam<DefaultCase> {};
+class LoadDefault : public ::testing::TestWithParam<DefaultCase> { };
 
 TEST_P(LoadDefault, MissingKeyGivesItsDefaultEmptyValueStaysEmpty)
 {
@@ -143,25 +167,25 @@ TEST_P(LoadDefault, MissingKeyGivesItsDefaultEmptyValueStaysEmpty)
     EXPECT_EQ(store.load("S").record, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, LoadDefault, ::testing::Values(
-    DefaultCase{"FORWARD", [](SiteRecord& r) -> QString& { return r.forward; }, ""},
-    DefaultCase{"URL", [](SiteRecord& r) -> QString& { return r.url; }, ""},
-    DefaultCase{"TITLE", [](SiteRecord& r) -> QString& { return r.title; }, "None Entered"},
-    DefaultCase{"desc", [](SiteRecord& r) -> QString& { return r.desc[0]; }, "None Entered"},
-    DefaultCase{"CATEGORY", [](SiteRecord& r) -> QString& { return r.category; }, "Miscellaneous"},
-    DefaultCase{"KEY1", [](SiteRecord& r) -> QString& { return r.keys[0]; }, ""},
-    DefaultCase{"KEY18", [](SiteRecord& r) -> QString& { return r.keys[17]; }, ""},
-    DefaultCase{"NAME", [](SiteRecord& r) -> QString& { return r.name; }, ""},
-    DefaultCase{"COMPANY", [](SiteRecord& r) -> QString& { return r.company; }, "None Entered"},
-    DefaultCase{"CITY", [](SiteRecord& r) -> QString& { return r.city; }, "None Entered"},
-    DefaultCase{"COUNTRY", [](SiteRecord& r) -> QString& { return r.country; }, "None Entered"},
-    DefaultCase{"email", [](SiteRecord& r) -> QString& { return r.email; }, "nobody@placeholder.example"},
-    DefaultCase{"address", [](SiteRecord& r) -> QString& { return r.address; }, "None Entered"},
-    DefaultCase{"state", [](SiteRecord& r) -> QString& { return r.state; }, "NA"},
-    DefaultCase{"zip", [](SiteRecord& r) -> QString& { return r.zip; }, "00000"},
-    DefaultCase{"phone", [](SiteRecord& r) -> QString& { return r.phone; }, "000-000-0000"},
-    DefaultCase{"fax", [](SiteRecord& r) -> QString& { return r.fax; }, "000-000-0000"}
-), [](const auto& info) { return std::string(info.param.key); });
+INSTANTIATE_TEST_SUITE_P(Keys, LoadDefault,
+    ::testing::Values(DefaultCase{"FORWARD", [](SiteRecord& r) -> QString& { return r.forward; }, ""},
+        DefaultCase{"URL", [](SiteRecord& r) -> QString& { return r.url; }, ""},
+        DefaultCase{"TITLE", [](SiteRecord& r) -> QString& { return r.title; }, "None Entered"},
+        DefaultCase{"desc", [](SiteRecord& r) -> QString& { return r.desc[0]; }, "None Entered"},
+        DefaultCase{"CATEGORY", [](SiteRecord& r) -> QString& { return r.category; }, "Miscellaneous"},
+        DefaultCase{"KEY1", [](SiteRecord& r) -> QString& { return r.keys[0]; }, ""},
+        DefaultCase{"KEY18", [](SiteRecord& r) -> QString& { return r.keys[17]; }, ""},
+        DefaultCase{"NAME", [](SiteRecord& r) -> QString& { return r.name; }, ""},
+        DefaultCase{"COMPANY", [](SiteRecord& r) -> QString& { return r.company; }, "None Entered"},
+        DefaultCase{"CITY", [](SiteRecord& r) -> QString& { return r.city; }, "None Entered"},
+        DefaultCase{"COUNTRY", [](SiteRecord& r) -> QString& { return r.country; }, "None Entered"},
+        DefaultCase{"email", [](SiteRecord& r) -> QString& { return r.email; }, "nobody@placeholder.example"},
+        DefaultCase{"address", [](SiteRecord& r) -> QString& { return r.address; }, "None Entered"},
+        DefaultCase{"state", [](SiteRecord& r) -> QString& { return r.state; }, "NA"},
+        DefaultCase{"zip", [](SiteRecord& r) -> QString& { return r.zip; }, "00000"},
+        DefaultCase{"phone", [](SiteRecord& r) -> QString& { return r.phone; }, "000-000-0000"},
+        DefaultCase{"fax", [](SiteRecord& r) -> QString& { return r.fax; }, "000-000-0000"}),
+    [](const auto& info) { return std::string(info.param.key); });
 
 TEST(SiteProfileStore, TypedNameNeverSavedLoadsEveryDefaultAndChangesNoFile)
 {
@@ -445,7 +469,7 @@ TEST(SiteProfileStore, FilesThatASaveLeavesAsTheyStandAreNotRewritten)
     auto identities = [&dir] {
         std::vector<Identity> out;
         for (const QString& f : ProfileFiles) {
-            struct stat st {};
+            struct stat st { };
             ::stat(QFile::encodeName(dir.path(f)).constData(), &st);
             out.push_back({st.st_ino, st.st_mtim});
         }

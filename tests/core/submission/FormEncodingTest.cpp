@@ -4,7 +4,10 @@
 
 TEST(FormEncoding, EncodesEverythingButLettersDigitsAndFourMarks)
 {
-    struct Case { QString text; QString encoded; };
+    struct Case {
+        QString text;
+        QString encoded;
+    };
     const Case cases[] = {
         {"", ""},
         {"Abc xyz 09", "Abc+xyz+09"},

@@ -6,7 +6,11 @@ using Outcome::Kind;
 
 TEST(Outcome, NormalEndIsJudgedFromTheFlags)
 {
-    struct Case { bool timedOut, skip; Kind kind; bool skipAfter; };
+    struct Case {
+        bool timedOut, skip;
+        Kind kind;
+        bool skipAfter;
+    };
     const Case cases[] = {
         {false, false, Kind::Success, false},
         {false, true, Kind::Skipped, true},
@@ -22,7 +26,11 @@ TEST(Outcome, NormalEndIsJudgedFromTheFlags)
 
 TEST(Outcome, ErrorEndAcceptsExactlyThreeRedirects)
 {
-    struct Case { const char* message; bool skip; Kind kind; };
+    struct Case {
+        const char* message;
+        bool skip;
+        Kind kind;
+    };
     const Case cases[] = {
         {"151: 302 Found", false, Kind::Success},
         {"151: 302 Moved Temporarily", false, Kind::Success},
@@ -41,7 +49,12 @@ TEST(Outcome, ErrorEndAcceptsExactlyThreeRedirects)
 
 TEST(Outcome, TextsOfEachOutcome)
 {
-    struct Case { Kind kind; const char* status; const char* entry; bool alerts; };
+    struct Case {
+        Kind kind;
+        const char* status;
+        const char* entry;
+        bool alerts;
+    };
     const Case cases[] = {
         {Kind::Success, "Posted Site", "Lycos", false},
         {Kind::Skipped, "Site Skipped", "Skipped: Lycos", true},

@@ -45,8 +45,8 @@ TEST(RequestBuilder, FieldsFileWithUrlAndEmailAndOneExtra)
     TempBaseDir dir;
     SiteRecord site = fullSite();
     const SubmissionRequest r = buildWithFile(dir,
-        {"[Fields]", "URL=u", "EMAIL=e", "[ExtraFields]", "extrafields=1", "Extra1=src,tool",
-         "[SITE]", "ACTION=http://engine.example/add.cgi", "METHOD=POST", "URL=http://engine.example/add.html"},
+        {"[Fields]", "URL=u", "EMAIL=e", "[ExtraFields]", "extrafields=1", "Extra1=src,tool", "[SITE]",
+            "ACTION=http://engine.example/add.cgi", "METHOD=POST", "URL=http://engine.example/add.html"},
         A, site);
     ASSERT_TRUE(r.built());
     EXPECT_EQ(r.body, "u=" + encodedA + "&e=ann%2Bweb%40example.com&src=tool&");
@@ -72,17 +72,19 @@ TEST(RequestBuilder, AllFifteenFieldsGoInFixedOrderThenExtras)
     QString line;
     // Written in reverse, so the order of the body cannot come from the file.
     const SubmissionRequest r = buildWithFile(dir, "Engine",
-        {"[ExtraFields]", "extrafields=1", "Extra1=x,y", "[Categories]", "26=Law %26 Order", "[Fields]",
-         "category=c", "KEYWORDS=k", "DESC=d", "FAX=fx", "PHONE=ph", "COUNTRY=co", "ZIP=z", "STATE=st",
-         "CITY=ci", "ADDRESS=ad", "COMPANY=cm", "EMAIL=e", "NAME=n", "TITLE=t", "URL=u"},
+        {"[ExtraFields]", "extrafields=1", "Extra1=x,y", "[Categories]", "26=Law %26 Order", "[Fields]", "category=c",
+            "KEYWORDS=k", "DESC=d", "FAX=fx", "PHONE=ph", "COUNTRY=co", "ZIP=z", "STATE=st", "CITY=ci", "ADDRESS=ad",
+            "COMPANY=cm", "EMAIL=e", "NAME=n", "TITLE=t", "URL=u"},
         A, site, line);
     ASSERT_TRUE(r.built());
     EXPECT_EQ(line, "Best shop ever ");
     EXPECT_EQ(r.categoryValue, "Law %26 Order");
     EXPECT_EQ(r.body,
-        "u=" + encodedA + "&t=Tom+%26+Jerry&n=Ann&e=ann%2Bweb%40example.com&cm=T%26J&ad=1+Main+St"
-        "&ci=Springfield&st=IL&z=62701&co=USA&ph=555-0100&fx=555-0101&d=Best+shop+ever+"
-        "&k=cats%2C+a%3Db" + separators(16) + "last&c=Law+%26+Order&x=y&");
+        "u=" + encodedA
+            + "&t=Tom+%26+Jerry&n=Ann&e=ann%2Bweb%40example.com&cm=T%26J&ad=1+Main+St"
+              "&ci=Springfield&st=IL&z=62701&co=USA&ph=555-0100&fx=555-0101&d=Best+shop+ever+"
+              "&k=cats%2C+a%3Db"
+            + separators(16) + "last&c=Law+%26+Order&x=y&");
     EXPECT_EQ(site, fullSite()) << "a filled site keeps every value";
 }
 
@@ -90,7 +92,7 @@ TEST(RequestBuilder, PlaceholdersGoIntoEmptyFieldsOnly)
 {
     TempBaseDir dir;
     SiteRecord site;
-    site.city = " ";          // blanks are not empty
+    site.city = " "; // blanks are not empty
     site.keys[2] = "third";
     QString line = "old";
     const SubmissionRequest r = buildWithFile(dir, "Engine", {"[SITE]", "METHOD=GET"}, A, site, line);
@@ -112,7 +114,11 @@ TEST(RequestBuilder, PlaceholdersGoIntoEmptyFieldsOnly)
 
 TEST(RequestBuilder, DescriptionLineFromTheMemo)
 {
-    struct Case { QStringList memo; QString line; QString sent; };
+    struct Case {
+        QStringList memo;
+        QString line;
+        QString sent;
+    };
     const Case cases[] = {
         {{"a", "b"}, "a b ", "a+b+"},
         {{""}, " ", "+"},
@@ -133,7 +139,11 @@ TEST(RequestBuilder, DescriptionLineFromTheMemo)
 
 TEST(RequestBuilder, CategoryValueByTheSiteCategoryNumber)
 {
-    struct Case { QString category; QStringList entries; QString value; };
+    struct Case {
+        QString category;
+        QStringList entries;
+        QString value;
+    };
     const Case cases[] = {
         {"Travel => Agents", {"0=general", "138=agents"}, "agents"},
         {"Unknown => Text", {"0=general", "138=agents"}, "general"},
@@ -144,8 +154,8 @@ TEST(RequestBuilder, CategoryValueByTheSiteCategoryNumber)
         TempBaseDir dir;
         SiteRecord site;
         site.category = c.category;
-        const SubmissionRequest r = buildWithFile(dir, QStringList{"[Fields]", "category=cat", "[Categories]"} + c.entries,
-                                                  A, site);
+        const SubmissionRequest r
+            = buildWithFile(dir, QStringList{"[Fields]", "category=cat", "[Categories]"} + c.entries, A, site);
         EXPECT_EQ(r.categoryValue, c.value) << c.category.toStdString();
         EXPECT_EQ(r.body, "cat=" + c.value + "&") << "the pair is sent even with an empty value";
         EXPECT_EQ(site.category, c.category);
@@ -195,8 +205,8 @@ TEST(RequestBuilder, EmptyAddressEndsEarlySilentlyBeforeAnyPlaceholder)
     site.desc = QStringList{"text"};
     QString line;
     // The broken count is never reached.
-    const SubmissionRequest r = buildWithFile(dir, "Engine",
-        {"[Fields]", "URL=u", "[ExtraFields]", "extrafields=many"}, "", site, line);
+    const SubmissionRequest r
+        = buildWithFile(dir, "Engine", {"[Fields]", "URL=u", "[ExtraFields]", "extrafields=many"}, "", site, line);
     EXPECT_EQ(r.kind, SubmissionRequest::Kind::NoAddress);
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(r.body, "");
@@ -228,21 +238,26 @@ TEST(RequestBuilder, BadExtraCountIsAnErrorAfterThePlaceholders)
 // what the user typed, and the placeholders standing in for it, is encoded.
 TEST(RequestBuilder, FileTextGoesAsWrittenSiteTextEncoded)
 {
-    struct Case { const char* what; QStringList file; QString title; QString body; };
+    struct Case {
+        const char* what;
+        QStringList file;
+        QString title;
+        QString body;
+    };
     const Case cases[] = {
         {"extra value with a blank", {"[ExtraFields]", "extrafields=1", "Extra1=src,acc tool"}, "", "src=acc+tool&"},
         {"ready-encoded category and extra",
-         {"[Fields]", "category=Rubrik", "[Categories]", "0=Kunst+Kultur", "[ExtraFields]", "extrafields=1",
-          "Extra1=CAT,Add%2FUpdate+URL"},
-         "", "Rubrik=Kunst+Kultur&CAT=Add%2FUpdate+URL&"},
+            {"[Fields]", "category=Rubrik", "[Categories]", "0=Kunst+Kultur", "[ExtraFields]", "extrafields=1",
+                "Extra1=CAT,Add%2FUpdate+URL"},
+            "", "Rubrik=Kunst+Kultur&CAT=Add%2FUpdate+URL&"},
         {"field names as written", {"[Fields]", "TITLE=site[title]", "EMAIL=e-mail addr"}, "Mine",
-         "site[title]=Mine&e-mail+addr=None%40Entered&"},
+            "site[title]=Mine&e-mail+addr=None%40Entered&"},
         {"site text encoded", {"[Fields]", "TITLE=t"}, "a+b 100% & c=d", "t=a%2Bb+100%25+%26+c%3Dd&"},
         {"placeholder encoded", {"[Fields]", "TITLE=t", "ZIP=z"}, "", "t=None+Entered&z=00000&"},
         {"file text kept, blanks and all",
-         {"[Fields]", "category= c ", "[Categories]", "0=B\u00fccher & Co=1", "[ExtraFields]", "extrafields=2",
-          "Extra1=a b,c,d", "Extra2=%zz,100%"},
-         "", "+c+=B\u00fccher+&+Co=1&a+b=c,d&%zz=100%&"},
+            {"[Fields]", "category= c ", "[Categories]", "0=B\u00fccher & Co=1", "[ExtraFields]", "extrafields=2",
+                "Extra1=a b,c,d", "Extra2=%zz,100%"},
+            "", "+c+=B\u00fccher+&+Co=1&a+b=c,d&%zz=100%&"},
     };
     for (const Case& c : cases) {
         TempBaseDir dir;
@@ -259,7 +274,8 @@ TEST(RequestBuilder, FileTextGoesAsWrittenSiteTextEncoded)
     SiteRecord site;
     site.title = "Tom & Jerry";
     QString line;
-    const SubmissionRequest r = buildWithFile(dir, "Euro Seek Links", {"[Categories]", "0=Kunst+Kultur 2"}, A, site, line);
+    const SubmissionRequest r
+        = buildWithFile(dir, "Euro Seek Links", {"[Categories]", "0=Kunst+Kultur 2"}, A, site, line);
     ASSERT_TRUE(r.built());
     EXPECT_TRUE(r.requestUrl.contains("&sitename=Tom+%26+Jerry&")) << r.requestUrl.toStdString();
     EXPECT_TRUE(r.requestUrl.contains("&cat=Kunst+Kultur+2&")) << r.requestUrl.toStdString();
@@ -272,30 +288,35 @@ TEST(RequestBuilder, ReadsAFileAgainOnlyWhenItChanged)
     struct Case {
         const char* what;
         std::function<void(const TempBaseDir&)> change;
-        QString kept;  // the body of the builder that read the file before
+        QString kept; // the body of the builder that read the file before
         QString fresh; // the body of a new builder
     };
     const Case cases[] = {
         {"new text, same size and time",
-         [](const TempBaseDir& d) { swapBytesKeepingStamp(d, "data/E.mvz", {"[Fields]", "TITLE=t2"}); },
-         "t1=B&", "t2=B&"},
-        {"longer", [](const TempBaseDir& d) { d.writeLines("data/E.mvz", {"[Fields]", "TITLE=longer"}); },
-         "longer=B&", "longer=B&"},
+            [](const TempBaseDir& d) {
+                swapBytesKeepingStamp(d, "data/E.mvz", {"[Fields]", "TITLE=t2"});
+            },
+            "t1=B&", "t2=B&"},
+        {"longer",
+            [](const TempBaseDir& d) {
+                d.writeLines("data/E.mvz", {"[Fields]", "TITLE=longer"});
+            },
+            "longer=B&", "longer=B&"},
         {"same size, new time",
-         [](const TempBaseDir& d) {
-             swapBytesKeepingStamp(d, "data/E.mvz", {"[Fields]", "TITLE=t2"});
-             QFile f(d.path("data/E.mvz"));
-             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
-                                       QFileDevice::FileModificationTime));
-         },
-         "t2=B&", "t2=B&"},
+            [](const TempBaseDir& d) {
+                swapBytesKeepingStamp(d, "data/E.mvz", {"[Fields]", "TITLE=t2"});
+                QFile f(d.path("data/E.mvz"));
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(-60),
+                    QFileDevice::FileModificationTime));
+            },
+            "t2=B&", "t2=B&"},
         {"removed and made again",
-         [](const TempBaseDir& d) {
-             ASSERT_TRUE(QFile::remove(d.path("data/E.mvz")));
-             d.writeLines("data/e.mvz", {"[Fields]", "TITLE=other"});
-         },
-         "other=B&", "other=B&"},
+            [](const TempBaseDir& d) {
+                ASSERT_TRUE(QFile::remove(d.path("data/E.mvz")));
+                d.writeLines("data/e.mvz", {"[Fields]", "TITLE=other"});
+            },
+            "other=B&", "other=B&"},
     };
     for (const Case& c : cases) {
         TempBaseDir dir;
@@ -358,7 +379,7 @@ TEST(RequestBuilder, BuiltinQueryReplacesOnlyTheRequestUrl)
     SiteRecord site;
     QString line;
     const QStringList file{"[Fields]", "URL=url", "[SITE]", "ACTION=http://file.example/add", "METHOD=POST",
-                           "URL=http://file.example/page"};
+        "URL=http://file.example/page"};
     const SubmissionRequest r = buildWithFile(dir, "Lycos Sweden", file, A, site, line);
     ASSERT_TRUE(r.built());
     EXPECT_EQ(r.requestUrl, "http://www.lycos.se/cgi-bin/urlSave?url=" + encodedA);
@@ -378,18 +399,25 @@ TEST(RequestBuilder, BuiltinQueryReplacesOnlyTheRequestUrl)
 TEST(RequestBuilder, AKeptBuilderFollowsEveryChangeOfTheSite)
 {
     TempBaseDir dir;
-    dir.writeLines("data/E.mvz", {"[Fields]", "URL=u", "TITLE=t", "EMAIL=e", "DESC=d", "KEYWORDS=k", "category=c",
-                                  "[Categories]", "0=general", "26=law"});
+    dir.writeLines("data/E.mvz",
+        {"[Fields]", "URL=u", "TITLE=t", "EMAIL=e", "DESC=d", "KEYWORDS=k", "category=c", "[Categories]", "0=general",
+            "26=law"});
     const RequestBuilder kept(dir.workspace());
     SiteRecord site = fullSite();
     QString url = A;
-    struct Step { const char* what; std::function<void()> change; };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
     const Step steps[] = {
         {"nothing", [] {}},
         {"title", [&] { site.title = "Other & Co"; }},
         {"category", [&] { site.category = "Unknown => Text"; }},
         {"address", [&] { url = "http://b.example/"; }},
-        {"description", [&] { site.desc = QStringList{"new", "text"}; }},
+        {"description",
+            [&] {
+                site.desc = QStringList{"new", "text"};
+            }},
         {"a keyword", [&] { site.keys[5] = "sixth"; }},
         {"a field emptied", [&] { site.email.clear(); }},
     };

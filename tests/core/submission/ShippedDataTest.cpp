@@ -25,8 +25,8 @@ TEST(ShippedData, EngineIndexNamesTheMajorAndTheBuiltinQueryEngines)
     TempBaseDir dir;
     dir.copyShippedData();
     const QStringList index = ListFile::load(dir.path("data/sites.mvz"));
-    QSet<QString> expected{"AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos", "Morvex Search",
-                           "Webcrawler", "Alta Vista", "Yahoo"};
+    QSet<QString> expected{"AOL NetFind", "Excite", "HotBot", "Infoseek", "Lycos", "Morvex Search", "Webcrawler",
+        "Alta Vista", "Yahoo"};
     for (const QString& e : BuiltinQueries::engineNames())
         expected.insert(e);
     ASSERT_EQ(expected.size(), 23);
@@ -82,8 +82,8 @@ TEST(ShippedData, EveryDefinitionFileWritesItsFormValuesReadyToSend)
         SCOPED_TRACE(name.toStdString());
         const EngineDefinitionFile file(EngineDefinitionFile::dataFolder(dir.workspace()) + name);
         for (int n = 0; n < CategoryTable::Count; ++n)
-            EXPECT_FALSE(file.categoryValue(n).contains(unsafe)) << "category " << n << ": "
-                                                                << file.categoryValue(n).toStdString();
+            EXPECT_FALSE(file.categoryValue(n).contains(unsafe))
+                << "category " << n << ": " << file.categoryValue(n).toStdString();
         for (const ExtraField& f : file.extraFields()) {
             EXPECT_FALSE(f.name.contains(unsafe)) << f.name.toStdString();
             EXPECT_FALSE(f.value.contains(unsafe)) << f.name.toStdString() << "," << f.value.toStdString();

@@ -108,15 +108,16 @@ TEST_F(SubmissionRunCore, EachSiteIsSentWithItsProfileOrWithTheFieldsAsTheyStand
 
     // The saved site goes with its profile and the placeholders written into
     // its empty fields; the unknown site goes with what the fields hold then.
-    EXPECT_EQ(bodies(), (QStringList{"url=http%3A%2F%2Fsaved.example&title=Saved+Shop&mail=None%40Entered&",
-                            "url=http%3A%2F%2Fsaved.example&title=Saved+Shop&mail=None%40Entered&"}));
+    EXPECT_EQ(bodies(),
+        (QStringList{"url=http%3A%2F%2Fsaved.example&title=Saved+Shop&mail=None%40Entered&",
+            "url=http%3A%2F%2Fsaved.example&title=Saved+Shop&mail=None%40Entered&"}));
     EXPECT_EQ(site.record().email, "None@Entered");
     EXPECT_EQ(site.fullUrl(), "http://saved.example");
     // The profile was loaded before its run was stamped.
     EXPECT_EQ(site.lastRun(), "Last Submission: Unknown");
     EXPECT_EQ(SiteProfileStore(dir.workspace()).load("Saved").lastRun, "Last Submission: " + Clock::shortDate(when));
-    EXPECT_EQ(host.told, (QStringList{"Make sure you have an internet connection established and then hit OK",
-                             "Submission Complete."}));
+    EXPECT_EQ(host.told,
+        (QStringList{"Make sure you have an internet connection established and then hit OK", "Submission Complete."}));
     EXPECT_FALSE(run.isRunning());
 }
 
@@ -196,8 +197,9 @@ TEST_F(SubmissionRunCore, GaugesCountDoneAndLeftPerOutcome)
     server.script(ScriptedReply::ok());
     server.script(ScriptedReply::withStatus("404 Not Found"));
     QList<QList<int>> gauges;
-    QObject::connect(&run, &SubmissionRun::gaugesChanged,
-        [&](int done, int left, int maximum) { gauges.push_back({done, left, maximum}); });
+    QObject::connect(&run, &SubmissionRun::gaugesChanged, [&](int done, int left, int maximum) {
+        gauges.push_back({done, left, maximum});
+    });
     QList<int> doneCounts, leftCounts;
     QObject::connect(&run, &SubmissionRun::doneCountChanged, [&](int n) { doneCounts << n; });
     QObject::connect(&run, &SubmissionRun::leftCountChanged, [&](int n) { leftCounts << n; });
@@ -246,8 +248,9 @@ TEST_F(SubmissionRunCore, NothingStartsWithoutSitesOrWhileARunIsUnderWay)
 {
     engines.setChosen({"Alpha"});
     run.start();
-    EXPECT_EQ(host.told, QStringList{"You don't have any websites listed in the Sites To Submit Box.  Select a saved "
-                                     "site to submit and try again."});
+    EXPECT_EQ(host.told,
+        QStringList{"You don't have any websites listed in the Sites To Submit Box.  Select a saved "
+                    "site to submit and try again."});
     EXPECT_EQ(server.requestCount(), 0);
 
     host.told.clear();
@@ -338,8 +341,8 @@ TEST_F(SubmissionRunCore, ADefinitionFileChangedBetweenRunsIsReadAgain)
     engines.setChosen({"Alpha"});
     sites.setSites({"http://a.example"});
     run.start();
-    dir.writeLines("data/Alpha.mvz", {"[Fields]", "TITLE=heading", "", "[SITE]", "ACTION=" + server.url("/again"),
-                                      "METHOD=POST"});
+    dir.writeLines("data/Alpha.mvz",
+        {"[Fields]", "TITLE=heading", "", "[SITE]", "ACTION=" + server.url("/again"), "METHOD=POST"});
     run.start();
     ASSERT_EQ(server.requestCount(), 2);
     EXPECT_EQ(server.requests().at(1).target, "/again");
@@ -367,10 +370,16 @@ TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
     sites.setSites({"http://typed.example"});
     int sent = 0;
     for (const Case& c : cases) {
-        const QByteArray file = "[Fields]\r\nTITLE=title\r\ncategory=Rubrik " + c.u + "\r\n"
-            "[Categories]\r\n26=Gesch" + c.u + "ft\r\n"
-            "[ExtraFields]\r\nextrafields=1\r\nExtra1=Gr" + c.u + c.sz + "e,T" + c.u + "r\r\n"
-            "[SITE]\r\nACTION=" + server.url("/add?s=").toUtf8() + c.u + "\r\nMETHOD=POST\r\n";
+        const QByteArray file = "[Fields]\r\nTITLE=title\r\ncategory=Rubrik " + c.u
+            + "\r\n"
+              "[Categories]\r\n26=Gesch"
+            + c.u
+            + "ft\r\n"
+              "[ExtraFields]\r\nextrafields=1\r\nExtra1=Gr"
+            + c.u + c.sz + "e,T" + c.u
+            + "r\r\n"
+              "[SITE]\r\nACTION="
+            + server.url("/add?s=").toUtf8() + c.u + "\r\nMETHOD=POST\r\n";
         dir.writeBytes("data/Alpha.mvz", file);
         run.start();
         ASSERT_EQ(server.requestCount(), ++sent) << c.what;
@@ -415,7 +424,8 @@ TEST_F(SubmissionRunCore, EachAnswerIsJudgedAndLogged)
         dir.writeLines("error.log", {LogHeading});
         server.script(ScriptedReply::withStatus(c.status));
         QStringList statuses;
-        const auto watch = QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { statuses << s; });
+        const auto watch
+            = QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& s) { statuses << s; });
         run.start();
         QObject::disconnect(watch);
         const QString answer = QString::fromLatin1(c.status);

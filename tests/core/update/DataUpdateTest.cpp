@@ -105,8 +105,8 @@ TEST_F(DataUpdateTest, CompleteUpdateReplacesDataFilesDeletesTheArchiveAndSavesI
 
     EXPECT_EQ(shown.statuses.first(), "Logging in to Brennmoor Server");
     EXPECT_EQ(shown.statuses.mid(shown.statuses.indexOf("Unzipping Data Files...")),
-        (QStringList{"Unzipping Data Files...", "Extracting Yahoo.mvz", "Extracting sites.mvz",
-            "Files extracted: 2", "Deleting Archive...", "Data Update Complete"}));
+        (QStringList{"Unzipping Data Files...", "Extracting Yahoo.mvz", "Extracting sites.mvz", "Files extracted: 2",
+            "Deleting Archive...", "Data Update Complete"}));
     EXPECT_EQ(update.status(), "Data Update Complete");
     EXPECT_EQ(update.percent(), 100);
     EXPECT_TRUE(shown.errorBoxes.isEmpty());
@@ -155,8 +155,7 @@ TEST(DataUpdatePercentage, WholeNumberShareOfTheAnnouncedSize)
     } cases[] = {
         {1500, 3000, 50}, {2999, 3000, 99}, {3000, 3000, 100},
         {21474836, DataUpdate::UnknownSize, 0}, // received × 100 still below the unknown size
-        {21474837, DataUpdate::UnknownSize, 1},
-        {10, 0, 0}, // a Content-Length of 0
+        {21474837, DataUpdate::UnknownSize, 1}, {10, 0, 0}, // a Content-Length of 0
         {4000, 3000, 100}, // more than announced: the counter ends at 100
     };
     for (const auto& c : cases)
@@ -185,8 +184,7 @@ TEST_F(DataUpdateTest, EntriesLandDirectlyInTheDataFolderAndUnusableNamesAreSkip
     Shown shown(update);
     EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
 
-    EXPECT_EQ(filesIn(base.path("data")),
-        (QStringList{"Yahoo.mvz", "escape.mvz", "root.mvz", "up.mvz", "windows.mvz"}));
+    EXPECT_EQ(filesIn(base.path("data")), (QStringList{"Yahoo.mvz", "escape.mvz", "root.mvz", "up.mvz", "windows.mvz"}));
     EXPECT_EQ(base.readBytes("data/escape.mvz"), "escape");
     EXPECT_EQ(base.readBytes("data/windows.mvz"), "windows");
     EXPECT_EQ(filesIn(base.base()), (QStringList{"data", "update.log"}));
@@ -257,8 +255,7 @@ TEST_F(DataUpdateTest, FailedDownloadChangesNothingAndTheDialogStaysOpen)
     } cases[] = {
         {"not found", ScriptedReply::withStatus("404 Not Found", "missing"), false, "151: 404 Not Found"},
         {"no server", {}, true, "10061: Connection refused"},
-        {"closed before the announced length", cutShort, false,
-            "153: Connection closed before the answer was complete"},
+        {"closed before the announced length", cutShort, false, "153: Connection closed before the answer was complete"},
         {"reset after the body", reset, false, "10054: Connection reset by peer"},
         {"endless", ScriptedReply::endlessBody(QByteArray(4096, 'x')), false,
             "160: The answer is larger than 65536 bytes"},
@@ -366,7 +363,7 @@ TEST_F(DataUpdateTest, SecondStartIsRefusedAndAbortEndsTheDownloadWithoutExtract
     DataUpdate update(base.workspace(), QString(), 80);
     QList<bool> running;
     QObject::connect(&update, &DataUpdate::runningChanged, [&](bool r) { running << r; });
-    DataUpdate::Outcome second {};
+    DataUpdate::Outcome second{};
     QObject::connect(&update, &DataUpdate::lastLogLineReplaced, [&](const QString&) {
         if (!update.isRunning() || running.size() > 1)
             return;
