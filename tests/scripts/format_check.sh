@@ -13,13 +13,10 @@ if [ "$version" != "14" ]; then
 fi
 cd "$root"
 mapfile -t files < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
-bad=()
-for f in "${files[@]}"; do
-  "$tool" --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-if [ ${#bad[@]} -ne 0 ]; then
+# One call for the whole tree; its complaints name each file out of style.
+if ! report="$("$tool" --dry-run --Werror "${files[@]}" 2>&1)"; then
   printf 'Not in the tree'"'"'s style (clang-format -i FILE puts it right):\n' >&2
-  printf '  %s\n' "${bad[@]}" >&2
+  printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/  \1/p' | sort -u >&2
   exit 1
 fi
 echo "${#files[@]} files in the tree's style."
