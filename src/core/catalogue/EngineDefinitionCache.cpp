@@ -1,5 +1,7 @@
 #include "core/catalogue/EngineDefinitionCache.h"
 
+#include "core/io/LeastRecentlyUsed.h"
+
 #include <QFile>
 #include <algorithm>
 #include <sys/stat.h>
@@ -91,14 +93,8 @@ std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QS
         return it->file;
     }
     auto file = std::make_shared<const EngineDefinitionFile>(path);
-    if (m_files.size() >= m_capacity) {
-        // A look over the kept files, once per file read beyond them.
-        auto oldest = m_files.begin();
-        for (auto e = m_files.begin(); e != m_files.end(); ++e)
-            if (e->lastUse < oldest->lastUse)
-                oldest = e;
-        m_files.erase(oldest);
-    }
+    if (m_files.size() >= m_capacity)
+        dropLeastRecentlyUsed(m_files);
     m_files.insert(path, Entry{*stamp, file, m_uses});
     return file;
 }

@@ -3,6 +3,7 @@
 #include "core/submission/BuiltinQueries.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
+#include "core/io/LeastRecentlyUsed.h"
 #include "core/io/TextFile.h"
 #include "core/submission/FormEncoding.h"
 
@@ -86,13 +87,8 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const 
     layout.method = file.method();
     layout.pageUrl = file.pageUrl();
     layout.lastUse = ++m_layoutUses;
-    if (m_layouts.size() >= LayoutCapacity && !m_layouts.contains(path)) {
-        auto oldest = m_layouts.begin();
-        for (auto e = m_layouts.begin(); e != m_layouts.end(); ++e)
-            if (e->lastUse < oldest->lastUse)
-                oldest = e;
-        m_layouts.erase(oldest);
-    }
+    if (m_layouts.size() >= LayoutCapacity && !m_layouts.contains(path))
+        dropLeastRecentlyUsed(m_layouts);
     return *m_layouts.insert(path, layout);
 }
 
