@@ -192,6 +192,11 @@ QString decode(const QByteArray& raw)
     const QByteArray bytes = raw.startsWith(Utf8Mark) ? raw.mid(3) : raw;
     if (isUtf8(bytes))
         return fromUtf8(bytes);
+    return fromWindows1252(bytes);
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
     QStringDecoder cp1252("windows-1252");
     if (cp1252.isValid())
         return cp1252.decode(bytes);

@@ -20,6 +20,10 @@ bool isUtf8(QByteArrayView bytes);
 // A byte-order mark at the very start is skipped; any other U+FEFF is text.
 QString decode(const QByteArray& bytes);
 
+// The bytes of an old Windows-1252 file as text. One byte is one character,
+// so a file read in pieces decodes piece by piece alike.
+QString fromWindows1252(QByteArrayView bytes);
+
 // Text back to the bytes of an old Windows-1252 file: for a text decode()
 // gave from such a file, that file's own bytes.
 QByteArray toWindows1252(const QString& text);

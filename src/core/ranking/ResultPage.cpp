@@ -106,10 +106,8 @@ void ResultPage::scanBody(QByteArrayView bytes, bool last)
 
     if (!m_cp1252Scan)
         m_scan.feedLatin1(bytes);
-    else if (m_cp1252.isValid())
-        m_cp1252Scan->feed(QString(m_cp1252.decode(bytes)));
     else
-        m_cp1252Scan->feed(QString::fromLatin1(bytes));
+        m_cp1252Scan->feed(TextFile::fromWindows1252(bytes));
 }
 
 int ResultPage::position() const
@@ -125,8 +123,7 @@ QString ResultPage::text() const
     if (m_validUtf8) {
         body = TextFile::fromUtf8(QByteArrayView(m_shown).first(m_shownCut ? completeLength(m_shown) : m_shown.size()));
     } else {
-        QStringDecoder cp1252("windows-1252");
-        body = cp1252.isValid() ? cp1252.decode(m_shown) : QString::fromLatin1(m_shown);
+        body = TextFile::fromWindows1252(m_shown);
     }
     if (m_shownCut)
         body += QStringLiteral("\r\n") + HttpClient::bodyCutNote();

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
 #include <optional>
 
 // One answer of a search engine as the ranking check reads it: each
@@ -43,7 +42,6 @@ private:
     // then one scan over the bytes as Latin-1 serves.
     PositionScan m_scan;
     std::optional<PositionScan> m_cp1252Scan;
-    QStringDecoder m_cp1252{"windows-1252"};
 
     QString m_headerText;
     QByteArray m_start; // the body's first bytes, until a mark can be told
