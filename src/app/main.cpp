@@ -6,7 +6,6 @@
 #include "gui/UiServices.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <cstdio>
 #include <optional>
@@ -86,8 +85,6 @@ int main(int argc, char** argv)
         return 0;
     termination.closeOnSignal(&window);
 
-    if (QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();
 }
