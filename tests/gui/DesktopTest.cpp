@@ -13,8 +13,9 @@
 
 #include <csignal>
 
-// How Morvex meets the desktop: its icon, where it finds its help file, and the signals of a terminal's
-// Ctrl+C and of a logout, which must end it as File > Exit does.
+// How Morvex meets the desktop: its icon, where it finds its help file, and
+// the signals of a terminal's Ctrl+C and of a logout, which must end it as
+// File > Exit does.
 
 namespace {
 
