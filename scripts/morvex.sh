@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Morvex, installing what it lacks where the system's packages come
 # from apt (Debian, Ubuntu), and either starts it or runs the tests.
-#   scripts/morvex.sh run    build, make the working folder once, start Morvex
+#   scripts/morvex.sh run    build, ready the working folder, start Morvex
 #   scripts/morvex.sh test   build and run every test
 # On other systems it builds when what Morvex needs is already there, and
 # otherwise says what to install.
@@ -9,7 +9,8 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${MORVEX_BUILD_DIR:-$here/build}"
-# make_working_folder, shared with the installed launcher.
+# working_folder and ready_working_folder, shared with the installed
+# launcher: both start Morvex in the same folder.
 source "$here/dist/morvex-launcher"
 
 # What each command needs, one per line: what to call it, how to tell it is
@@ -35,6 +36,11 @@ test_needs=(
   "GoogleTest and GoogleMock|module gtest gmock|libgtest-dev libgmock-dev"
   "Python 3 with aiosmtpd|python aiosmtpd|python3-aiosmtpd"
   "desktop-file-validate|command desktop-file-validate|desktop-file-utils"
+  "appstreamcli|command appstreamcli|appstream"
+  "groff|command groff|groff-base"
+  "xvfb-run|command xvfb-run|xvfb"
+  "xauth|command xauth|xauth"
+  "xprop|command xprop|x11-utils"
 )
 
 is_present() { # kind, names...
@@ -87,16 +93,68 @@ configure() { # cmake options...
 
 # Only the program, and without the build's chatter: its output is shown
 # when the build fails. The tests are left out, so their libraries need not
-# be there.
+# be there. Whenever something is compiled, one line says so first, since a
+# build after `test` (other compiler flags) takes minutes.
 build_program() {
-  [ -x "$build/morvex" ] || echo "Building Morvex; the first build takes a few minutes..."
+  local said=""
+  if [ ! -x "$build/morvex" ]; then
+    echo "Building Morvex… the first build takes a few minutes." >&2
+    said=1
+  fi
   configure -DMORVEX_TESTS=OFF -DMORVEX_WERROR=OFF
-  local output
-  if ! output="$(cmake --build "$build" -j "$(nproc)" --target morvex 2>&1)"; then
-    printf '%s\n' "$output" >&2
+  local output="" line status=""
+  while IFS= read -r line; do
+    if [[ "$line" == "morvex-build-status "* ]]; then
+      status="${line#morvex-build-status }"
+      continue
+    fi
+    output+="$line"$'\n'
+    if [ -z "$said" ] && [[ "$line" == *"Building CXX object"* || "$line" == *"Linking CXX"* ]]; then
+      echo "Building Morvex…" >&2
+      said=1
+    fi
+  done < <(cmake --build "$build" -j "$(nproc)" --target morvex 2>&1; echo "morvex-build-status $?")
+  if [ "$status" != 0 ]; then
+    printf '%s' "$output" >&2
     echo "Building Morvex failed." >&2
     exit 1
   fi
+}
+
+# Starts Morvex on a virtual display. The display runs in a session of its
+# own, so Ctrl+C reaches Morvex alone: Morvex closes as File > Exit does,
+# and the display is then ended here, which leaves nothing behind. Gives
+# Morvex's exit status.
+run_on_virtual_display() { # program
+  local program="$1" display="" authority="" interrupted=""
+  # The command that holds the display tells where it is and lasts until its
+  # input closes: when this script ends, however it ends, the display ends.
+  # shellcheck disable=SC2016 # expanded by the command xvfb-run starts
+  coproc virtual_display { setsid xvfb-run -a sh -c 'echo "$DISPLAY $XAUTHORITY"; read -r _'; }
+  local from_display="${virtual_display[0]}" to_display="${virtual_display[1]}"
+  # Until the display has been ended, a signal only marks that it came.
+  trap 'interrupted=1' INT TERM HUP
+  local read_status
+  while :; do
+    read_status=0
+    read -r display authority <&"$from_display" || read_status=$?
+    # Above 128 a signal cut the wait short; the display still comes.
+    [ "$read_status" -gt 128 ] || break
+  done
+  local status=130
+  if [ "$read_status" -ne 0 ]; then
+    echo "The virtual display could not be started." >&2
+    status=1
+  elif [ -z "$interrupted" ]; then
+    status=0
+    DISPLAY="$display" XAUTHORITY="$authority" "$program" || status=$?
+  fi
+  # xvfb-run ends the display and removes its files once the command that
+  # holds it has ended; it has done so when it closes its output.
+  exec {to_display}>&-
+  cat <&"$from_display" >/dev/null 2>&1 || true
+  trap - INT TERM HUP
+  return "$status"
 }
 
 # Warnings are errors here, so none lands; the program's own build above
@@ -116,12 +174,14 @@ case "${1:-}" in
       provide "${build_needs[@]}"
     fi
     build_program
-    work="${MORVEX_HOME:-$HOME/Morvex}"
-    make_working_folder "$here/data" "$work"
+    work="$(working_folder)"
+    ready_working_folder "$here/data" "$work"
     cd "$work"
     if [ -n "$no_display" ]; then
       echo "No display found: Morvex is running on a virtual display, where it cannot be seen; press Ctrl+C to stop it." >&2
-      exec xvfb-run -a "$build/morvex"
+      status=0
+      run_on_virtual_display "$build/morvex" || status=$?
+      exit "$status"
     fi
     exec "$build/morvex"
     ;;

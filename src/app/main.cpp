@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(productIcon());
     // Lets a Wayland desktop find the installed entry, and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("morvex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.brennmoor.Morvex"));
     TerminationSignals termination;
 
     auto* splash = new SplashScreen;

@@ -3,6 +3,7 @@
 #include "gui/UiServices.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -28,10 +29,23 @@ int of(const QWidget* w)
     return 0;
 }
 
+QString file(const QString& programFolder)
+{
+    // Installed, the program lies in <prefix>/libexec/morvex and the help
+    // file in <prefix>/share/morvex; in a build tree it lies beside the program.
+    const QString beside = programFolder + QStringLiteral("/Morvex.html");
+    const QString installed = programFolder + QStringLiteral("/../../share/morvex/Morvex.html");
+    for (const QString& candidate : {beside, installed}) {
+        if (QFileInfo(candidate).isFile())
+            return QFileInfo(candidate).absoluteFilePath();
+    }
+    return beside;
+}
+
 void open(int topic)
 {
     try {
-        const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Morvex.html");
+        const QString file = HelpTopics::file(QCoreApplication::applicationDirPath());
         QUrl u = QUrl::fromLocalFile(file);
         if (topic > 0)
             u.setFragment(QStringLiteral("topic-%1").arg(topic));

@@ -1,18 +1,21 @@
 #include "MainWindowFixture.h"
 
+#include "gui/HelpTopics.h"
 #include "gui/Pictures.h"
 #include "gui/TerminationSignals.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 
-// How Morvex meets the desktop: its icon, and the signals of a terminal's
-// Ctrl+C and of a logout, which must end it as File > Exit does.
+// How Morvex meets the desktop: its icon, where it finds its help file, and
+// the signals of a terminal's Ctrl+C and of a logout, which must end it as
+// File > Exit does.
 
 namespace {
 
@@ -109,6 +112,38 @@ TEST(TerminationSignals, GoneItGivesBackThePreviousHandling)
     struct sigaction after = {};
     sigaction(SIGTERM, &before, &after);
     EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
+// The help file is found where each layout puts it: beside the program in a
+// build tree, under share/ of the prefix once installed (the program lies in
+// libexec/morvex there).
+TEST(HelpFile, IsFoundBesideTheProgramOrInItsInstalledPlace)
+{
+    struct Case {
+        const char* name;
+        QString program; // the program's folder
+        QStringList files; // the help files there are
+        QString expected; // the help file opened
+    };
+    const QString installed = "libexec/morvex";
+    const Case cases[] = {
+        {"build tree", "build", {"build/Morvex.html"}, "build/Morvex.html"},
+        {"installed", installed, {"share/morvex/Morvex.html"}, "share/morvex/Morvex.html"},
+        {"both, the one beside first", installed, {"libexec/morvex/Morvex.html", "share/morvex/Morvex.html"},
+            "libexec/morvex/Morvex.html"},
+        {"neither, the one beside", installed, {}, "libexec/morvex/Morvex.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        const QDir root(scratch.path());
+        for (const QString& file : c.files) {
+            root.mkpath(QFileInfo(file).path());
+            QFile(root.filePath(file)).open(QIODevice::WriteOnly);
+        }
+        root.mkpath(c.program);
+        EXPECT_EQ(HelpTopics::file(root.filePath(c.program)), root.filePath(c.expected));
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@ source "$source_dir/tests/scripts/checks.sh"
 
 # The system's tools, less those the set-up looks for.
 looked_for=(apt apt-get dpkg dpkg-query sudo pkg-config cmake ctest g++ c++ make xvfb-run xauth python3
-            desktop-file-validate id)
+            desktop-file-validate appstreamcli groff xprop id)
 system="$scratch/system"
 mkdir -p "$system"
 for folder in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
@@ -33,13 +33,17 @@ cat >"$tools/cmake" <<'STANDIN'
 #!/usr/bin/env bash
 echo "cmake $*" >>"$CALLS"
 if [ "$1" = "--build" ]; then
+  # Up to date, the build only says so.
+  if [ -n "${FAKE_UP_TO_DATE:-}" ]; then
+    echo "[100%] Built target morvex"
+    exit 0
+  fi
   for i in $(seq 1 48); do echo "[ $i%] Building CXX object noise$i.o"; done
   if [ -n "${FAKE_BUILD_ERROR:-}" ]; then
     echo "$FAKE_BUILD_ERROR" >&2
     exit 2
   fi
-  printf '#!/usr/bin/env bash\necho "morvex ran in $(pwd)" >>"$CALLS"\n' >"$MORVEX_BUILD_DIR/morvex"
-  chmod +x "$MORVEX_BUILD_DIR/morvex"
+  cp "$PROGRAM_STANDIN" "$MORVEX_BUILD_DIR/morvex"
 fi
 exit 0
 STANDIN
@@ -47,8 +51,22 @@ cat >"$tools/xvfb-run" <<'STANDIN'
 #!/usr/bin/env bash
 echo "xvfb-run $*" >>"$CALLS"
 shift
-exec "$@"
+DISPLAY=:97 XAUTHORITY=/standin/Xauthority exec "$@"
 STANDIN
+# The program: it records where it ran and on which display. Asked to, it
+# waits for Ctrl+C, on which it ends as Morvex does, with 0.
+program_standin="$scratch/program"
+cat >"$program_standin" <<'STANDIN'
+#!/usr/bin/env bash
+echo "morvex ran in $(pwd)" >>"$CALLS"
+echo "morvex display ${DISPLAY:-none} ${XAUTHORITY:-none}" >>"$CALLS"
+if [ -n "${FAKE_WAIT_FOR_INTERRUPT:-}" ]; then
+  trap 'echo "morvex closed" >>"$CALLS"; exit 0' INT
+  echo "morvex waits" >>"$CALLS"
+  while :; do sleep 0.05; done
+fi
+STANDIN
+chmod +x "$program_standin"
 cat >"$tools/pkg-config" <<'STANDIN'
 #!/usr/bin/env bash
 [ "$1" = "--exists" ] || exit 1
@@ -77,7 +95,7 @@ STANDIN
 for recorder in apt-get ctest; do
   printf '#!/usr/bin/env bash\necho "%s $*" >>"$CALLS"\n' "$recorder" >"$tools/$recorder"
 done
-for present in g++ make xauth desktop-file-validate; do
+for present in g++ make xauth desktop-file-validate appstreamcli groff xprop; do
   printf '#!/usr/bin/env bash\nexit 0\n' >"$tools/$present"
 done
 chmod +x "$tools"/*
@@ -86,22 +104,30 @@ chmod +x "$tools"/*
 heading="$(sed -n 's/.*Heading = QStringLiteral("\(.*\)");.*/\1/p' "$source_dir/src/core/submission/ErrorLog.h")"
 check "the error log's heading is found in the program" test -n "$heading"
 
-setup() { # command (run, test), output file, environment assignments...
-  local command="$1" out="$2"
-  shift 2
-  : >"$calls"
-  local missing="" assignment
+# FAKE_REAL names the tools that are the system's own in a run.
+setup_path() { # environment assignments...
+  local missing="" real="" assignment
   for assignment in "$@"; do
     [[ "$assignment" == FAKE_MISSING=* ]] && missing="${assignment#FAKE_MISSING=}"
+    [[ "$assignment" == FAKE_REAL=* ]] && real="${assignment#FAKE_REAL=}"
   done
-  local path="$scratch/path"
+  path="$scratch/path"
   rm -rf "$path"
   mkdir -p "$path"
   for tool in "$tools"/*; do
     [[ " $missing " == *" $(basename "$tool") "* ]] || ln -s "$tool" "$path/"
   done
-  env -i HOME="$scratch/home" PATH="$path:$system" MORVEX_BUILD_DIR="$build" CALLS="$calls" "$@" \
-    bash "$source_dir/scripts/morvex.sh" "$command" >"$out" 2>&1
+  for tool in $real; do
+    ln -sf "$(command -v "$tool")" "$path/$tool"
+  done
+}
+setup_env=(HOME="$scratch/home" MORVEX_BUILD_DIR="$build" CALLS="$calls" PROGRAM_STANDIN="$program_standin")
+setup() { # command (run, test), output file, environment assignments...
+  local command="$1" out="$2"
+  shift 2
+  : >"$calls"
+  setup_path "$@"
+  env -i PATH="$path:$system" "${setup_env[@]}" "$@" bash "$source_dir/scripts/morvex.sh" "$command" >"$out" 2>&1
 }
 run_setup() { setup run "$@"; }
 
@@ -109,8 +135,8 @@ run_setup() { setup run "$@"; }
 mkdir -p "$scratch/home"
 run_setup "$scratch/first.out"
 check "the first run succeeds" test $? -eq 0
-work="$scratch/home/Morvex"
-check "the working folder is made with the shipped data" test -f "$work/data/sites.mvz"
+work="$scratch/home/.local/share/Morvex"
+check "the working folder is made under the XDG data home with the shipped data" diff -r "$source_dir/data" "$work/data"
 check "the working folder has its other folders" test -d "$work/sites" -a -d "$work/reports" -a -d "$work/batch"
 check "a fresh set-up has an error log" test -f "$work/error.log"
 check "the error log holds just its heading and a CR LF" \
@@ -120,21 +146,82 @@ check "only the program is built" grep -q -- "--build $build .*--target morvex" 
 check "the program is built without the tests" grep -q -- "-DMORVEX_TESTS=OFF" "$calls"
 check "the program's build keeps warnings warnings" grep -q -- "-DMORVEX_WERROR=OFF" "$calls"
 check "the build is quiet" bash -c "! grep -q 'Building CXX object' '$scratch/first.out'"
+check "the first build is announced once, before it runs" \
+  test "$(grep -c '^Building Morvex… the first build takes a few minutes.$' "$scratch/first.out")" -eq 1
 check "without a display one line says so and how to stop" \
   test "$(grep -c 'No display found: Morvex is running on a virtual display.*Ctrl+C' "$scratch/first.out")" -eq 1
-check "without a display Morvex runs under xvfb-run" grep -q "^xvfb-run -a $build/morvex" "$calls"
+check "without a display xvfb-run gives the display" grep -q "^xvfb-run -a " "$calls"
+check "without a display Morvex runs on the display xvfb-run gives" \
+  grep -qx "morvex display :97 /standin/Xauthority" "$calls"
 check "Morvex runs in the working folder" grep -qx "morvex ran in $work" "$calls"
 
-# A later run with a display keeps the working folder and its log as they are.
+# A later run with a display and an up-to-date build keeps what the working
+# folder holds and puts back what it lacks.
 printf 'Morvex Error Log...\r\nan entry\r\n' >"$work/error.log"
-rm "$work/data/sites.mvz"
-run_setup "$scratch/second.out" DISPLAY=:42
+printf 'Updated Engine\r\n' >>"$work/data/sites.mvz"
+cp "$work/data/sites.mvz" "$scratch/updated.mvz"
+rm "$work/data/categories.mvz"
+rm -r "$work/batch"
+run_setup "$scratch/second.out" DISPLAY=:42 FAKE_UP_TO_DATE=1
 check "a later run succeeds" test $? -eq 0
 check "a later run keeps the error log" grep -q "an entry" "$work/error.log"
-check "a later run does not copy the data again" test ! -e "$work/data/sites.mvz"
+check "a later run keeps a data file the user updated" cmp -s "$work/data/sites.mvz" "$scratch/updated.mvz"
+check "a later run puts back a missing data file" cmp -s "$work/data/categories.mvz" "$source_dir/data/categories.mvz"
+check "a later run puts back a missing folder" test -d "$work/batch"
 check "with a display no virtual display is used" bash -c "! grep -q xvfb-run '$calls'"
-check "with a display nothing is said" test ! -s "$scratch/second.out"
+check "with a display and nothing to build nothing is said" test ! -s "$scratch/second.out"
 check "with a display Morvex runs in the working folder" grep -qx "morvex ran in $work" "$calls"
+
+# A build after `test` (other flags) compiles everything again: one line
+# says so before it.
+run_setup "$scratch/rebuild.out" DISPLAY=:42
+check "a rebuild is announced" test "$(cat "$scratch/rebuild.out")" = "Building Morvex…"
+
+# A working folder ~/Morvex of an earlier version is moved to the XDG one
+# once, and the run says so.
+moved_home="$scratch/moved-home"
+mkdir -p "$moved_home/Morvex/data" "$moved_home/Morvex/sites"
+printf '[LastSaved]\r\nTITLE=Saved before\r\n' >"$moved_home/Morvex/sites/last.mvz"
+run_setup "$scratch/moved.out" DISPLAY=:42 FAKE_UP_TO_DATE=1 HOME="$moved_home"
+check "a run moves the earlier ~/Morvex to the XDG working folder" \
+  grep -q "Saved before" "$moved_home/.local/share/Morvex/sites/last.mvz"
+check "the earlier ~/Morvex is gone" test ! -e "$moved_home/Morvex"
+check "the run says the working folder moved" \
+  test "$(cat "$scratch/moved.out")" = "Morvex's working folder has moved from $moved_home/Morvex to $moved_home/.local/share/Morvex."
+check "Morvex runs in the moved folder" grep -qx "morvex ran in $moved_home/.local/share/Morvex" "$calls"
+
+# Ctrl+C while Morvex runs on a virtual display (the real xvfb-run): the
+# terminal sends SIGINT to the whole foreground process group. Morvex closes
+# on it, the run ends with 0, and neither the display nor its files stay.
+interrupt_tmp="$scratch/tmp"
+mkdir -p "$interrupt_tmp"
+: >"$calls"
+setup_path FAKE_REAL="xvfb-run xauth"
+# With job control the run gets a process group of its own, and SIGINT is
+# not ignored in it as in other background commands.
+set -m
+env -i PATH="$path:$system" "${setup_env[@]}" TMPDIR="$interrupt_tmp" FAKE_UP_TO_DATE=1 \
+  FAKE_WAIT_FOR_INTERRUPT=1 bash "$source_dir/scripts/morvex.sh" run >"$scratch/interrupt.out" 2>&1 &
+group=$!
+set +m
+deadline=$((SECONDS + 60))
+until grep -q "morvex waits" "$calls" || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+check "Morvex runs on the virtual display" grep -q "morvex waits" "$calls"
+interrupted_display="$(sed -n 's/^morvex display :\([0-9]*\) .*/\1/p' "$calls")"
+kill -INT -- "-$group"
+deadline=$((SECONDS + 60))
+while kill -0 "$group" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+kill -0 "$group" 2>/dev/null && kill -KILL -- "-$group"
+wait "$group"
+check "after Ctrl+C the run ends with 0" test $? -eq 0
+check "Ctrl+C closes Morvex" grep -qx "morvex closed" "$calls"
+check "after Ctrl+C no xvfb-run folder is left" test -z "$(ls -A "$interrupt_tmp")"
+check "after Ctrl+C nothing is said but that Morvex ran on a virtual display" \
+  test "$(grep -vc '^No display found' "$scratch/interrupt.out")" -eq 0
+check "the virtual display is known" test -n "$interrupted_display"
+deadline=$((SECONDS + 30))
+while [ -e "/tmp/.X$interrupted_display-lock" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
+check "after Ctrl+C the virtual display has ended" test ! -e "/tmp/.X$interrupted_display-lock"
 
 # A failed build shows its errors and starts nothing.
 run_setup "$scratch/broken.out" DISPLAY=:42 FAKE_BUILD_ERROR="main.cpp:1: error: boom"
@@ -148,8 +235,9 @@ check "a failed build starts nothing" bash -c "! grep -q 'morvex ran' '$calls'"
 installs=(
   "run|0|libzip Qt6Multimedia gtest aiosmtpd|qt6-multimedia-dev libzip-dev"
   "run|0|g++ xauth|g++ xauth"
-  "run|0|gtest gmock aiosmtpd desktop-file-validate|-"
+  "run|0|gtest gmock aiosmtpd desktop-file-validate appstreamcli groff xprop|-"
   "test|0|gtest aiosmtpd desktop-file-validate|libgtest-dev libgmock-dev python3-aiosmtpd desktop-file-utils"
+  "test|0|appstreamcli groff xvfb-run xauth xprop|appstream groff-base xvfb xauth x11-utils"
   "test|0|libcurl Qt6Test|libcurl4-openssl-dev qt6-base-dev"
   "run|1000|libzip|libzip-dev"
 )
