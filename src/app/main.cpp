@@ -1,4 +1,5 @@
 #include "core/io/MorvexError.h"
+#include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/Pictures.h"
 #include "gui/SplashScreen.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
         return *exitCode;
 
     MorvexApplication app(argc, argv);
+    Accessibility::install();
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(productIcon());

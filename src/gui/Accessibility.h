@@ -16,9 +16,9 @@
 //   own plain-widget windows, the menus' pop-ups, keep Qt's interfaces.
 namespace Accessibility {
 
-// Installs these interfaces. Needs the application object; later calls do
-// nothing. The main window (for its combo boxes) and the classes above call
-// it when they are made, before anything can ask for their interfaces.
+// Installs these interfaces. Needs the application object, and is called
+// once, before any window is made: by the program's start and by the test
+// programs' own. The widgets know nothing of it. Later calls do nothing.
 void install();
 
 } // namespace Accessibility

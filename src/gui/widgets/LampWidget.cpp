@@ -1,14 +1,11 @@
 #include "gui/widgets/LampWidget.h"
 
-#include "gui/Accessibility.h"
-
 #include <QAccessible>
 #include <QPainter>
 
 LampWidget::LampWidget(QWidget* parent)
     : QWidget(parent)
 {
-    Accessibility::install(); // a lamp that tells its state, not a filler
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_phaseOn = !m_phaseOn;

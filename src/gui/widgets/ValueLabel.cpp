@@ -1,11 +1,8 @@
 #include "gui/widgets/ValueLabel.h"
 
-#include "gui/Accessibility.h"
-
 ValueLabel::ValueLabel(QWidget* parent)
     : QLabel(parent)
 {
-    Accessibility::install(); // named by its caption, its value apart
 }
 
 QString ValueLabel::value() const
