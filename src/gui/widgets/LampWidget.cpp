@@ -65,7 +65,8 @@ void LampWidget::tellStateIfChanged(const QString& before)
     const QString now = state();
     if (now == before)
         return;
-    QAccessibleValueChangeEvent event(this, now);
+    // Screen readers are told the state as the lamp's description.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }
 
