@@ -18,20 +18,33 @@ run_with() { # arguments...
   (cd "$scratch/cwd" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$morvex" "$@" \
     >"$scratch/out" 2>"$scratch/err")
 }
-run_with --version
-check "--version succeeds" test $? -eq 0
-check "--version prints the version" test "$(cat "$scratch/out")" = "Morvex $version"
-check "--version prints no error" test ! -s "$scratch/err"
-run_with --help
-check "--help succeeds" test $? -eq 0
-check "--help starts with the usage" test "$(head -n 1 "$scratch/out")" = "$usage"
-check "--help tells where the working folder is" grep -q "folder current when it" "$scratch/out"
-check "--help prints no error" test ! -s "$scratch/err"
-for bad in -v -h --versions site.mvz "" "--help --version"; do
-  # shellcheck disable=SC2086 # the last case is two arguments
-  if [ "$bad" = "--help --version" ]; then run_with $bad; else run_with "$bad"; fi
+for ask in --version -v; do
+  run_with "$ask"
+  check "$ask succeeds" test $? -eq 0
+  check "$ask prints the version" test "$(cat "$scratch/out")" = "Morvex $version"
+  check "$ask prints no error" test ! -s "$scratch/err"
+done
+for ask in --help -h "--help --version" "-h --version"; do
+  # shellcheck disable=SC2086 # two arguments in some cases
+  run_with $ask
+  check "[$ask] succeeds" test $? -eq 0
+  check "[$ask] starts with the usage" test "$(head -n 1 "$scratch/out")" = "$usage"
+  check "[$ask] tells where the working folder is" grep -q "folder current when it" "$scratch/out"
+  check "[$ask] names the short options" grep -q -- "-h, --help" "$scratch/out"
+  check "[$ask] prints no error" test ! -s "$scratch/err"
+done
+for bad in --bogus --versions site.mvz "" -hv "--version --bogus" "--bogus --help"; do
+  named="$bad"
+  if [ "$bad" = "--version --bogus" ] || [ "$bad" = "--bogus --help" ]; then
+    named=--bogus
+    # shellcheck disable=SC2086 # two arguments
+    run_with $bad
+  else
+    run_with "$bad"
+  fi
   check "[$bad] is refused" test $? -eq 2
-  check "[$bad] gives the one-line usage" test "$(cat "$scratch/err")" = "$usage"
+  check "[$bad] names the argument and the way out" \
+    test "$(cat "$scratch/err")" = "morvex: unknown argument '$named'"$'\n'"Try 'morvex --help'."
   check "[$bad] prints nothing else" test ! -s "$scratch/out"
 done
 check "no argument makes anything where Morvex was started" test -z "$(ls -A "$scratch/cwd")"
