@@ -1,7 +1,9 @@
 #include "core/io/MorvexError.h"
+#include "core/workspace/Workspace.h"
 #include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/Pictures.h"
+#include "gui/SingleInstance.h"
 #include "gui/SplashScreen.h"
 #include "gui/TerminationSignals.h"
 #include "gui/UiServices.h"
@@ -60,7 +62,8 @@ std::optional<int> answerArguments(int argc, char** argv)
                 "Morvex promotes web sites: it submits them to search engines and directories\n"
                 "and checks where they rank. Its working folder is the folder current when it\n"
                 "starts: it reads its data from data/ there and keeps sites/, reports/, batch/\n"
-                "and error.log beside it.\n"
+                "and error.log beside it. A second start on a folder where Morvex already\n"
+                "runs brings that window to the front.\n"
                 "\n"
                 "  -h, --help     show this text and exit\n"
                 "  -v, --version  show the version and exit\n");
@@ -75,6 +78,14 @@ int main(int argc, char** argv)
 
     MorvexApplication app(argc, argv);
     Accessibility::install();
+    // One window per working folder: a second start brings the first forward.
+    SingleInstance instance{Workspace()};
+    if (instance.role() == SingleInstance::Role::Forwarded)
+        return 0;
+    if (instance.role() == SingleInstance::Role::Unanswered) {
+        std::fprintf(stderr, "morvex: Morvex runs on this folder already but does not answer\n");
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(productIcon());
@@ -96,6 +107,7 @@ int main(int argc, char** argv)
     if (termination.wasReceived() && window.close())
         return 0;
     termination.closeOnSignal(&window);
+    instance.bringForward(&window);
 
     window.show();
     return app.exec();
