@@ -7,6 +7,7 @@
 #include "MainWindowBench.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineSelection.h"
+#include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/widgets/SortedListWidget.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
+    Accessibility::install(); // as the program starts
     SilentServices services;
     UiServices::install(&services);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;

@@ -35,6 +35,7 @@
 #include "core/submission/ErrorLog.h"
 #include "core/submission/SubmissionRun.h"
 #include "core/workspace/Workspace.h"
+#include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/UiServices.h"
 
@@ -228,6 +229,7 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication app(argc, argv);
+    Accessibility::install(); // as the program starts
     curl_global_init(CURL_GLOBAL_DEFAULT);
     SilentServices services;
     UiServices::install(&services);

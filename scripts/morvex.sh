@@ -33,6 +33,7 @@ virtual_display_needs=(
 )
 test_needs=(
   "Qt 6 Test|module Qt6Test|qt6-base-dev"
+  "Qt 6 private headers|qtprivate QtGui/private/qguiapplication_p.h|qt6-base-private-dev"
   "GoogleTest and GoogleMock|module gtest gmock|libgtest-dev libgmock-dev"
   "Python 3 with aiosmtpd|python aiosmtpd|python3-aiosmtpd"
   "desktop-file-validate|command desktop-file-validate|desktop-file-utils"
@@ -50,6 +51,11 @@ is_present() { # kind, names...
     command) command -v "$1" >/dev/null 2>&1 ;;
     module) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$@" ;;
     python) command -v python3 >/dev/null 2>&1 && python3 -c "import $1" >/dev/null 2>&1 ;;
+    # A header under Qt's versioned private folder, which no pkg-config module names.
+    qtprivate)
+      command -v pkg-config >/dev/null 2>&1 && pkg-config --exists Qt6Gui &&
+        [ -f "$(pkg-config --variable=includedir Qt6Gui)/${1%%/*}/$(pkg-config --modversion Qt6Gui)/$1" ]
+      ;;
   esac
 }
 

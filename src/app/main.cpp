@@ -1,6 +1,9 @@
 #include "core/io/MorvexError.h"
+#include "core/workspace/Workspace.h"
+#include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/Pictures.h"
+#include "gui/SingleInstance.h"
 #include "gui/SplashScreen.h"
 #include "gui/TerminationSignals.h"
 #include "gui/UiServices.h"
@@ -30,30 +33,41 @@ public:
     }
 };
 
-// Morvex takes no arguments; --help and --version answer on the terminal,
-// before anything needs a display. Gives the exit code when it answered.
+// Morvex takes no arguments; -h/--help and -v/--version answer on the
+// terminal, before anything needs a display. Any other argument is refused,
+// named. Gives the exit code when it answered.
 std::optional<int> answerArguments(int argc, char** argv)
 {
-    if (argc < 2)
+    std::optional<std::string_view> request;
+    for (int n = 1; n < argc; ++n) {
+        const std::string_view argument = argv[n];
+        if (argument == "-h" || argument == "--help" || argument == "-v" || argument == "--version") {
+            if (!request)
+                request = argument;
+            continue;
+        }
+        std::fprintf(stderr,
+            "morvex: unknown argument '%.*s'\n"
+            "Try 'morvex --help'.\n",
+            int(argument.size()), argument.data());
+        return 2;
+    }
+    if (!request)
         return std::nullopt;
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--version") {
+    if (*request == "-v" || *request == "--version") {
         std::printf("Morvex %s\n", MORVEX_VERSION);
         return 0;
     }
-    if (argc == 2 && argument == "--help") {
-        std::printf("Usage: morvex [--help | --version]\n"
-                    "Morvex promotes web sites: it submits them to search engines and directories\n"
-                    "and checks where they rank. Its working folder is the folder current when it\n"
-                    "starts: it reads its data from data/ there and keeps sites/, reports/, batch/\n"
-                    "and error.log beside it.\n"
-                    "\n"
-                    "  --help     show this text and exit\n"
-                    "  --version  show the version and exit\n");
-        return 0;
-    }
-    std::fprintf(stderr, "Usage: morvex [--help | --version]\n");
-    return 2;
+    std::printf("Usage: morvex [--help | --version]\n"
+                "Morvex promotes web sites: it submits them to search engines and directories\n"
+                "and checks where they rank. Its working folder is the folder current when it\n"
+                "starts: it reads its data from data/ there and keeps sites/, reports/, batch/\n"
+                "and error.log beside it. A second start on a folder where Morvex already\n"
+                "runs brings that window to the front.\n"
+                "\n"
+                "  -h, --help     show this text and exit\n"
+                "  -v, --version  show the version and exit\n");
+    return 0;
 }
 } // namespace
 
@@ -63,6 +77,15 @@ int main(int argc, char** argv)
         return *exitCode;
 
     MorvexApplication app(argc, argv);
+    Accessibility::install();
+    // One window per working folder: a second start brings the first forward.
+    SingleInstance instance{Workspace()};
+    if (instance.role() == SingleInstance::Role::Forwarded)
+        return 0;
+    if (instance.role() == SingleInstance::Role::Unanswered) {
+        std::fprintf(stderr, "morvex: Morvex runs on this folder already but does not answer\n");
+        return 1;
+    }
     QApplication::setApplicationName(QStringLiteral("Morvex"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(productIcon());
@@ -84,6 +107,7 @@ int main(int argc, char** argv)
     if (termination.wasReceived() && window.close())
         return 0;
     termination.closeOnSignal(&window);
+    instance.bringForward(&window);
 
     window.show();
     return app.exec();

@@ -14,12 +14,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -70,7 +72,8 @@ protected:
 };
 
 // A lamp is named by what it lights for and tells its state ("sending",
-// "off") as its value, and as its description unless it has one of its own.
+// "off") as its description, unless it has one of its own: screen readers
+// read the description after the name.
 class LampInterface : public QAccessibleWidget {
 public:
     explicit LampInterface(LampWidget* lamp)
@@ -81,7 +84,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         QString own = QAccessibleWidget::text(t);
-        if (t == QAccessible::Value || (t == QAccessible::Description && own.isEmpty()))
+        if (t == QAccessible::Description && own.isEmpty())
             return static_cast<LampWidget*>(widget())->state();
         return own;
     }
@@ -111,21 +114,88 @@ private:
     BlockGauge* gauge() const { return static_cast<BlockGauge*>(widget()); }
 };
 
+// A widget that gives a reader text it cannot change.
+class ReadOnlyTextWidget : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+};
+
+// Text that a reader can read but neither select nor change, given by the
+// object as one string.
+class ReadOnlyStringInterface : public ReadOnlyTextWidget {
+public:
+    using ReadOnlyTextWidget::ReadOnlyTextWidget;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        const QString all = content();
+        start = std::clamp(start, 0, int(all.size()));
+        end = std::clamp(end, start, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(content().size()); }
+    // On one line from the left of the widget's contents.
+    QRect characterRect(int offset) const override
+    {
+        const QString all = content();
+        if (offset < 0 || offset >= all.size())
+            return QRect();
+        const QFontMetrics metrics = widget()->fontMetrics();
+        const QRect area = widget()->contentsRect();
+        const QPoint topLeft(area.left() + metrics.horizontalAdvance(all.left(offset)), area.top());
+        return QRect(widget()->mapToGlobal(topLeft), QSize(metrics.horizontalAdvance(all.at(offset)), area.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        const int count = characterCount();
+        for (int offset = 0; offset < count; ++offset)
+            if (characterRect(offset).contains(point))
+                return offset;
+        return -1;
+    }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return QString();
+    }
+
+protected:
+    virtual QString content() const = 0;
+};
+
 // A value label is named by its caption (the label whose buddy it is) and
-// gives what it shows as its value: nothing while it shows its filler.
-class ValueLabelInterface : public QAccessibleWidget {
+// gives what it shows as its text: nothing while it shows its filler.
+class ValueLabelInterface : public ReadOnlyStringInterface {
 public:
     explicit ValueLabelInterface(ValueLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
+        : ReadOnlyStringInterface(label, QAccessible::StaticText)
     {
     }
 
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return static_cast<ValueLabel*>(widget())->value();
-        return QAccessibleWidget::text(t);
-    }
+protected:
+    QString content() const override { return static_cast<ValueLabel*>(widget())->value(); }
 };
 
 // A combo box as Qt presents it (its pop-up list and edit line as children,
@@ -219,24 +289,16 @@ private:
 // The engine's answer in "HTTP Responses" as what it is for a reader: text of
 // many lines that can be read and selected but not changed. Qt tells of a
 // text browser as a label, whose text a reader passes over.
-class ReadOnlyTextInterface : public QAccessibleWidget, public QAccessibleTextInterface {
+class ReadOnlyTextInterface : public ReadOnlyTextWidget {
 public:
     explicit ReadOnlyTextInterface(QTextEdit* edit)
-        : QAccessibleWidget(edit, QAccessible::EditableText)
+        : ReadOnlyTextWidget(edit, QAccessible::EditableText)
     {
-    }
-
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
+        QAccessible::State s = ReadOnlyTextWidget::state();
         s.multiLine = true;
         s.editable = false;
         s.selectableText = true;

@@ -8,17 +8,19 @@
 //   it by its text, so the scheme box was announced as "http://");
 // - a read-only page (the answer in "HTTP Responses") is text of many lines
 //   that cannot be changed (Qt tells of a text browser as a label);
-// - a lamp tells its state in words, a block gauge is a progress bar, a
-//   value label reads empty while it shows its filler, and the status panel
-//   is a named group (Qt takes it for a frame, read as a top-level window);
+// - a lamp tells its state in words as its description, a block gauge is a
+//   progress bar, a value label is named by its caption and gives what it
+//   shows as read-only text (empty while it shows its filler), and the
+//   status panel is a named group (Qt takes it for a frame, read as a
+//   top-level window);
 // - a window of ours made from a plain widget (the error-log viewer, "HTTP
 //   Responses") is a window named by its title, not a filler. Only ours: Qt's
 //   own plain-widget windows, the menus' pop-ups, keep Qt's interfaces.
 namespace Accessibility {
 
-// Installs these interfaces. Needs the application object; later calls do
-// nothing. The main window (for its combo boxes) and the classes above call
-// it when they are made, before anything can ask for their interfaces.
+// Installs these interfaces. Needs the application object, and is called
+// once, before any window is made: by the program's start and by the test
+// programs' own. The widgets know nothing of it. Later calls do nothing.
 void install();
 
 } // namespace Accessibility

@@ -1,7 +1,6 @@
 #include "gui/ErrorLogWindow.h"
 
 #include "core/submission/ErrorLog.h"
-#include "gui/Accessibility.h"
 #include "gui/Guarded.h"
 #include "gui/HelpTopics.h"
 #include "gui/widgets/FormHelpers.h"
@@ -24,7 +23,6 @@ void ErrorLogWindow::clearLog(QWidget* parent, ErrorLogWindow* window)
 ErrorLogWindow::ErrorLogWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
-    Accessibility::install(); // a window to assistive technology, not a filler
     setObjectName(QStringLiteral("errorLogWindow"));
     setWindowTitle(QStringLiteral("Morvex Error Log"));
     resize(572, 365);

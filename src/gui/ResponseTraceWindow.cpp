@@ -3,7 +3,6 @@
 #include "core/io/ListFile.h"
 #include "core/io/TextFile.h"
 #include "core/net/HttpClient.h"
-#include "gui/Accessibility.h"
 #include "gui/widgets/FormHelpers.h"
 #include "gui/widgets/LinesEdit.h"
 
@@ -41,7 +40,6 @@ qsizetype pieceEnd(const QString& page, qsizetype from)
 ResponseTraceWindow::ResponseTraceWindow(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
-    Accessibility::install(); // a window to assistive technology, not a filler
     setObjectName(QStringLiteral("responseTraceWindow"));
     setWindowTitle(QStringLiteral("HTTP Responses"));
     resize(546, 430);

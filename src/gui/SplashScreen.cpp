@@ -1,6 +1,5 @@
 #include "gui/SplashScreen.h"
 
-#include "gui/Accessibility.h"
 #include "gui/Pictures.h"
 
 #include <QLabel>
@@ -10,7 +9,6 @@
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    Accessibility::install();
     setObjectName(QStringLiteral("splashScreen"));
     setWindowTitle(QStringLiteral("Morvex"));
     auto* layout = new QVBoxLayout(this);

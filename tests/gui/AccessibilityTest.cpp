@@ -19,13 +19,17 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QtGui/private/qguiapplication_p.h>
 #include <memory>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 // What assistive technology is told, read through the same interfaces that
 // Qt's accessibility bridge (AT-SPI on Linux) publishes: role, name,
@@ -45,6 +49,80 @@ QString nameOf(QObject* o)
 {
     return accessible(o)->text(QAccessible::Name);
 }
+
+// What the Linux bridge sends as an object's text: only an object with a
+// text interface has any (text(QAccessible::Value) is never sent).
+QString publishedText(QAccessibleInterface* i)
+{
+    QAccessibleTextInterface* text = i->textInterface();
+    if (!text)
+        throw std::runtime_error("no text interface for " + i->object()->objectName().toStdString());
+    return text->text(0, text->characterCount());
+}
+
+// The change events that reach Qt's accessibility bridge while this lives.
+class BridgeEvents {
+public:
+    // Accessibility switched on, as when a screen reader connects: Qt sends
+    // no events before.
+    BridgeEvents()
+    {
+        s_current = this;
+        m_previous = QAccessible::installUpdateHandler(&record);
+        platform()->setActive(true);
+    }
+    ~BridgeEvents()
+    {
+        platform()->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_current = nullptr;
+    }
+    BridgeEvents(const BridgeEvents&) = delete;
+    BridgeEvents& operator=(const BridgeEvents&) = delete;
+
+    void clear() { m_events.clear(); }
+    int count(QObject* object, QAccessible::Event type) const
+    {
+        return int(std::count_if(m_events.begin(), m_events.end(),
+            [&](const Recorded& e) { return e.object == object && e.type == type; }));
+    }
+    // The whole text after each text change of the object.
+    QStringList textChanges(QObject* object) const
+    {
+        QStringList texts;
+        for (const Recorded& e : m_events)
+            if (e.object == object && e.type == QAccessible::TextUpdated)
+                texts << e.text;
+        return texts;
+    }
+
+private:
+    struct Recorded {
+        QObject* object;
+        QAccessible::Event type;
+        QString text;
+    };
+
+    static QPlatformAccessibility* platform()
+    {
+        QPlatformAccessibility* accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        if (!accessibility)
+            throw std::runtime_error("the platform has no accessibility");
+        return accessibility;
+    }
+
+    static void record(QAccessibleEvent* event)
+    {
+        Recorded r{event->object(), event->type(), QString()};
+        if (event->type() == QAccessible::TextUpdated)
+            r.text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+        s_current->m_events.push_back(r);
+    }
+
+    static inline BridgeEvents* s_current = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
+    std::vector<Recorded> m_events;
+};
 
 class Accessibility : public MainWindowFixture {
 protected:
@@ -133,7 +211,6 @@ TEST_F(Accessibility, CountersAreNamedByTheirCaptionAndGiveTheirCount)
         QAccessibleInterface* i = accessible(counter);
         EXPECT_EQ(i->role(), QAccessible::StaticText) << c.counter;
         EXPECT_EQ(i->text(QAccessible::Name), c.name) << c.counter;
-        EXPECT_EQ(i->text(QAccessible::Value), QString::number(c.count)) << c.counter;
         ASSERT_NE(i->valueInterface(), nullptr) << c.counter;
         EXPECT_EQ(i->valueInterface()->currentValue().toInt(), c.count) << c.counter;
         EXPECT_EQ(i->valueInterface()->maximumValue().toInt(), 999) << c.counter;
@@ -215,7 +292,6 @@ TEST_F(Accessibility, ResponsesAnswerIsReadOnlyMultiLineText)
     EXPECT_TRUE(i->state().multiLine);
     EXPECT_FALSE(i->state().editable);
     EXPECT_TRUE(i->text(QAccessible::Name).contains("Response page"));
-    EXPECT_EQ(i->text(QAccessible::Value), "Thank you\nSecond line");
 
     QAccessibleTextInterface* text = i->textInterface();
     ASSERT_NE(text, nullptr);
@@ -254,6 +330,37 @@ TEST_F(Accessibility, EveryHintIsTheControlsDescription)
         EXPECT_FALSE(accessible(ui(list))->text(QAccessible::Description).isEmpty()) << list;
 }
 
+// A value that only text(QAccessible::Value) gives is never sent over
+// AT-SPI: every control that holds one publishes it through a value or a
+// text interface, or, a combo box, through its edit line.
+TEST_F(Accessibility, EveryValueReachesTheBridge)
+{
+    emit run().statusChanged(QStringLiteral("Attempting to Post Site"));
+    emit run().submittingSiteChanged(QStringLiteral("http://www.example.com"));
+    emit run().currentEngineChanged(QStringLiteral("Yahoo"));
+    ui<StatusPanel>("statusPanel")->showNow();
+    QStringList unheard;
+    int values = 0;
+    for (QWidget* w : everyWindow()) {
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            QAccessibleInterface* i = accessible(c);
+            const QString value = i->text(QAccessible::Value);
+            if (value.isEmpty())
+                continue;
+            ++values;
+            // A list gives its name as its value too.
+            if (i->valueInterface() || i->textInterface() || value == i->text(QAccessible::Name))
+                continue;
+            auto* box = qobject_cast<QComboBox*>(c);
+            if (box && box->isEditable() && publishedText(accessible(box->lineEdit())) == value)
+                continue;
+            unheard << QStringLiteral("%1 (%2) holds \"%3\"").arg(c->objectName(), c->metaObject()->className(), value);
+        }
+    }
+    EXPECT_GT(values, 10);
+    EXPECT_TRUE(unheard.isEmpty()) << unheard.join("; ").toStdString();
+}
+
 // An editable combo box is named by its caption whatever it shows: the
 // scheme box is "Web Page ...", not "http://".
 TEST_F(Accessibility, ComboBoxesAreNamedByTheirCaptionWhateverTheyShow)
@@ -278,12 +385,13 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirCaptionWhateverTheyShow)
             EXPECT_TRUE(i->text(QAccessible::Name).contains(c.caption))
                 << c.box << " showing \"" << shown.toStdString() << "\" named "
                 << i->text(QAccessible::Name).toStdString();
-            EXPECT_EQ(i->text(QAccessible::Value), shown) << c.box;
+            // What it shows is read from its edit line.
+            ASSERT_EQ(i->childCount(), 2) << c.box;
+            EXPECT_EQ(i->child(1)->object(), box->lineEdit()) << c.box;
+            EXPECT_EQ(publishedText(i->child(1)), shown) << c.box;
         }
         // Still a combo box to the user: its list and edit line, and the
         // action that opens the list.
-        ASSERT_EQ(i->childCount(), 2) << c.box;
-        EXPECT_EQ(i->child(1)->object(), box->lineEdit()) << c.box;
         EXPECT_EQ(i->indexOfChild(i->child(0)), 0) << c.box;
         EXPECT_TRUE(i->state().editable) << c.box;
         EXPECT_TRUE(i->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
@@ -291,7 +399,7 @@ TEST_F(Accessibility, ComboBoxesAreNamedByTheirCaptionWhateverTheyShow)
 }
 
 // The Submit tab's lamp and the eight Ranking lamps are named and tell
-// their state in words, as value and description.
+// their state in words as their description, and say when it changes.
 TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
 {
     auto* lamp = ui<LampWidget>("lamp");
@@ -303,7 +411,6 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
         const char* state;
     };
     const Step steps[] = {
-        {[] {}, "off"},
         {[&] {
              emit run().requestStateChanged(SubmissionRun::RequestState::Sending);
              panel->showNow();
@@ -322,10 +429,13 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
          },
             "off"},
     };
+    EXPECT_EQ(i->text(QAccessible::Description), "off");
+    BridgeEvents events;
     for (const Step& step : steps) {
+        events.clear();
         step.act();
-        EXPECT_EQ(i->text(QAccessible::Value), step.state);
         EXPECT_EQ(i->text(QAccessible::Description), step.state);
+        EXPECT_EQ(events.count(lamp, QAccessible::DescriptionChanged), 1) << step.state;
     }
 
     const auto rankingLamps = ui("rankingPage")->findChildren<LampWidget*>();
@@ -333,7 +443,7 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
     QStringList names;
     for (LampWidget* l : rankingLamps) {
         names << nameOf(l);
-        EXPECT_EQ(accessible(l)->text(QAccessible::Value), "off") << l->objectName().toStdString();
+        EXPECT_EQ(accessible(l)->text(QAccessible::Description), "off") << l->objectName().toStdString();
     }
     EXPECT_TRUE(names.contains("Yahoo lamp")) << names.join(", ").toStdString();
     EXPECT_TRUE(names.contains("Web Crawler lamp")) << names.join(", ").toStdString();
@@ -341,7 +451,7 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
     emit check->lampChanged(RankEngine::Yahoo, true);
     QStringList lit;
     for (LampWidget* l : rankingLamps)
-        if (accessible(l)->text(QAccessible::Value) == "checking")
+        if (accessible(l)->text(QAccessible::Description) == "checking")
             lit << nameOf(l);
     EXPECT_EQ(lit, QStringList{"Yahoo lamp"});
 }
@@ -371,55 +481,64 @@ TEST_F(Accessibility, GaugesAreNamedProgressBars)
     }
 }
 
-// The black panel is a named group, not a nameless top-level frame; each
-// value is labelled by its caption and reads empty while it shows the
-// dotted line.
-TEST_F(Accessibility, StatusPanelIsANamedGroupOfLabelledValues)
+// The black panel is a named group, not a nameless top-level frame. Each
+// value is named by its caption, labelled by it, and gives what it shows as
+// its text, empty while it shows the dotted line; each change of it reaches
+// the bridge as a change of that text.
+TEST_F(Accessibility, StatusPanelValuesAreTextLabelledByTheirCaptions)
 {
-    QAccessibleInterface* panel = accessible(ui("statusPanel"));
+    auto* statusPanel = ui<StatusPanel>("statusPanel");
+    QAccessibleInterface* panel = accessible(statusPanel);
     EXPECT_EQ(panel->role(), QAccessible::Grouping);
     EXPECT_EQ(panel->text(QAccessible::Name), "Status panel");
 
     struct Case {
         const char* label;
         const char* caption;
-        std::function<void(const QString&)> show;
+        void (SubmissionRun::*show)(const QString&);
     };
     const Case cases[] = {
-        {"statusLabel", "Submisstion Status:",
-            [this](const QString& t) {
-                emit run().statusChanged(t);
-                ui<StatusPanel>("statusPanel")->showNow();
-            }},
-        {"submittingSiteLabel", "Submitting Site:",
-            [this](const QString& t) {
-                emit run().submittingSiteChanged(t);
-                ui<StatusPanel>("statusPanel")->showNow();
-            }},
-        {"currentEngineLabel", "Current Engine:",
-            [this](const QString& t) {
-                emit run().currentEngineChanged(t);
-                ui<StatusPanel>("statusPanel")->showNow();
-            }},
+        {"statusLabel", "Submisstion Status:", &SubmissionRun::statusChanged},
+        {"submittingSiteLabel", "Submitting Site:", &SubmissionRun::submittingSiteChanged},
+        {"currentEngineLabel", "Current Engine:", &SubmissionRun::currentEngineChanged},
     };
     const QString dots(50, u'.');
+    BridgeEvents events;
     for (const Case& c : cases) {
         auto* label = ui<QLabel>(c.label);
+        const QString name = QString(c.caption).chopped(1);
         QAccessibleInterface* i = accessible(label);
         ASSERT_EQ(label->text(), dots) << c.label;
-        EXPECT_EQ(i->text(QAccessible::Name), QString(c.caption).chopped(1));
-        EXPECT_EQ(i->text(QAccessible::Value), QString()) << c.label;
+        EXPECT_EQ(i->role(), QAccessible::StaticText) << c.label;
+        EXPECT_TRUE(i->state().readOnly) << c.label;
+        EXPECT_EQ(i->text(QAccessible::Name), name);
+        EXPECT_EQ(publishedText(i), QString()) << c.label;
         const auto labelledBy = i->relations(QAccessible::Label);
         ASSERT_EQ(labelledBy.size(), 1) << c.label;
         EXPECT_EQ(static_cast<QLabel*>(labelledBy.first().first->object())->text(), c.caption);
-        c.show(QStringLiteral("Yahoo"));
-        EXPECT_EQ(i->text(QAccessible::Value), "Yahoo") << c.label;
-        EXPECT_EQ(i->text(QAccessible::Name), QString(c.caption).chopped(1));
-        c.show(dots);
-        EXPECT_EQ(i->text(QAccessible::Value), QString()) << c.label;
+
+        for (const QString& shown : {QStringLiteral("Attempting to Post Site"), QStringLiteral("Complete"), dots}) {
+            events.clear();
+            emit(run().*c.show)(shown);
+            statusPanel->showNow();
+            const QString heard = shown == dots ? QString() : shown;
+            EXPECT_EQ(publishedText(i), heard) << c.label;
+            EXPECT_EQ(i->text(QAccessible::Name), name) << c.label;
+            const auto changes = events.textChanges(label);
+            ASSERT_EQ(changes.size(), 1) << c.label << " showing " << shown.toStdString();
+            EXPECT_EQ(changes.first(), heard);
+        }
+        // Shown again, the same value is no news.
+        events.clear();
+        emit(run().*c.show)(dots);
+        statusPanel->showNow();
+        EXPECT_TRUE(events.textChanges(label).isEmpty()) << c.label;
     }
-    for (const char* dotted : {"successDots", "failureDots"})
-        EXPECT_EQ(accessible(ui(dotted))->text(QAccessible::Value), QString()) << dotted;
+    for (const char* dotted : {"successDots", "failureDots"}) {
+        QAccessibleInterface* i = accessible(ui(dotted));
+        EXPECT_EQ(publishedText(i), QString()) << dotted;
+        EXPECT_EQ(i->text(QAccessible::Name), QString()) << dotted;
+    }
 }
 
 } // namespace

@@ -106,6 +106,38 @@ expect('push button', 'Load List (batch list of sites)')
 for counter in ('Success Count', 'Faliure Count', 'Engines Completed', 'Engines Remaining'):
     expect('label', counter, 0)
 
+# The status panel's values: named by their captions, labelled by them, and
+# read as text, empty while they show the dotted line.
+def text_of(n):
+    if 'org.a11y.atspi.Text' not in n['obj'].GetInterfaces(dbus_interface=ACC):
+        return None
+    return str(n['obj'].GetText(0, -1, dbus_interface='org.a11y.atspi.Text'))
+
+RELATION_LABELLED_BY = 2
+for caption in ('Submisstion Status', 'Submitting Site', 'Current Engine'):
+    hits = [n for n in everything if n['role'] == 'label' and n['name'] == caption and n['value'] is None]
+    if not hits:
+        failed.append('no value label named "%s"' % caption)
+        continue
+    text = text_of(hits[0])
+    if text != '':
+        failed.append('value label "%s" reads %r, not an empty text' % (caption, text))
+    relations = hits[0]['obj'].GetRelationSet(dbus_interface=ACC)
+    labels = [targets for kind, targets in relations if kind == RELATION_LABELLED_BY]
+    if not labels or not labels[0]:
+        failed.append('value label "%s" is labelled by nothing' % caption)
+    elif node(*labels[0][0])['name'] != caption + ':':
+        failed.append('value label "%s" is labelled by "%s"' % (caption, node(*labels[0][0])['name']))
+
+lamp = [n for n in everything if n['name'] == 'Submisstion Status lamp']
+if not lamp:
+    failed.append('no "Submisstion Status lamp"')
+else:
+    props = dbus.Interface(lamp[0]['obj'], 'org.freedesktop.DBus.Properties')
+    description = str(props.Get(ACC, 'Description'))
+    if description != 'off':
+        failed.append('the lamp is described as %r, not "off"' % description)
+
 view = [n for n in everything if n['role'] == 'push button' and n['name'] == 'View Error Log']
 if view:
     view[0]['obj'].DoAction(0, dbus_interface='org.a11y.atspi.Action')

@@ -1,3 +1,5 @@
+#include "gui/Accessibility.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvex"));
+    // What screen readers are told of our own widgets, as the program's start.
+    Accessibility::install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

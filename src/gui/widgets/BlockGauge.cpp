@@ -1,7 +1,5 @@
 #include "gui/widgets/BlockGauge.h"
 
-#include "gui/Accessibility.h"
-
 #include <QAccessible>
 #include <QPainter>
 #include <algorithm>
@@ -9,7 +7,6 @@
 BlockGauge::BlockGauge(QWidget* parent)
     : QWidget(parent)
 {
-    Accessibility::install(); // a progress bar, not a filler
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -1,14 +1,11 @@
 #include "gui/widgets/LampWidget.h"
 
-#include "gui/Accessibility.h"
-
 #include <QAccessible>
 #include <QPainter>
 
 LampWidget::LampWidget(QWidget* parent)
     : QWidget(parent)
 {
-    Accessibility::install(); // a lamp that tells its state, not a filler
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_phaseOn = !m_phaseOn;
@@ -68,7 +65,8 @@ void LampWidget::tellStateIfChanged(const QString& before)
     const QString now = state();
     if (now == before)
         return;
-    QAccessibleValueChangeEvent event(this, now);
+    // Screen readers are told the state as the lamp's description.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }
 

@@ -1,7 +1,5 @@
 #include "gui/widgets/SevenSegmentCounter.h"
 
-#include "gui/Accessibility.h"
-
 #include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,7 +34,6 @@ SevenSegmentCounter::SevenSegmentCounter(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    Accessibility::install();
 }
 
 void SevenSegmentCounter::setValue(int value)

@@ -14,6 +14,10 @@ public:
     // The text, or nothing while it is the filler.
     QString value() const;
 
+    // Shows the text and tells screen readers of the value that changed with
+    // it. Hides QLabel::setText, which tells them nothing of a named label.
+    void setText(const QString& text);
+
 private:
     QString m_idleText;
 };
