@@ -8,16 +8,21 @@
 #include "core/reports/ReportMail.h"
 #include "core/reports/ReportText.h"
 #include "core/reports/SubmissionReport.h"
+#include "gui/TerminationSignals.h"
 #include "gui/dialogs/EmailReportDialog.h"
 #include "gui/widgets/LinesEdit.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/SmtpTestServer.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -576,6 +581,72 @@ TEST_F(Reports, PauseWorksDuringAnAutomaticMailWhoseServerHoldsTheAnswerToTheTex
     const std::optional<ReceivedMail> mail = slow.nextMail();
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->recipients, QStringList{"owner@shop.example"});
+}
+
+// Ctrl+C or a logout while the server holds a mail's answer: the mail ends
+// at once and without an error box, and the window closes as File > Exit
+// closes it, with the session saved. Without the abort the send would wait
+// out the mail's 60-second time-out and then show its failure.
+class SignalDuringMail : public Reports {
+protected:
+    void SetUp() override
+    {
+        Reports::SetUp();
+        text("smtpServerEdit", held.server());
+        ui<QLineEdit>("titleEdit")->setText("Kept at the end");
+        window->show();
+        termination.closeOnSignal(window.get());
+        releaser.whileKept = [this] {
+            if (releaser.ticksWhileKept == 3) {
+                sinceSignal.start();
+                std::raise(SIGTERM);
+            }
+        };
+    }
+
+    void expectClosedWithTheSessionSaved()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        ASSERT_TRUE(sinceSignal.isValid());
+        // Far below the mail's time-out, which a send left to run would wait out.
+        EXPECT_LT(sinceSignal.elapsed(), MailClient::DefaultTimeout * 1000 / 2);
+        EXPECT_TRUE(termination.wasReceived());
+        EXPECT_GE(releaser.ticksWhileKept, 3) << "the signal came while the answer was held";
+        EXPECT_TRUE(services.errors().isEmpty()) << services.errors().join('\n').toStdString();
+        EXPECT_FALSE(services.texts().contains("Submission Complete.")) << services.texts().join('\n').toStdString();
+        EXPECT_TRUE(dir.readLines("sites/last.mvz").contains("TITLE=Kept at the end"));
+        EXPECT_EQ(getSetting("SMTPServer").toString(), held.server());
+        EXPECT_FALSE(held.hasReceivedMail());
+    }
+
+    SmtpTestServer held{SmtpTestServer::HoldEachReply};
+    TerminationSignals termination;
+    HeldReplyReleaser releaser{held, "250 Recipient OK"};
+    QElapsedTimer sinceSignal;
+};
+
+TEST_F(SignalDuringMail, AutomaticMailAfterASite)
+{
+    tick("autoMailBox");
+    http.setDefaultReply(ScriptedReply::ok());
+    sites().setSites({"http://www.shop.example"});
+    button("submitButton")->click();
+    EXPECT_FALSE(run().isRunning());
+    expectClosedWithTheSessionSaved();
+}
+
+TEST_F(SignalDuringMail, MailFromTheReportWindow)
+{
+    runOver({"http://www.shop.example"});
+    bool shownAfterSend = true;
+    nextMailDialog([&](QDialog& d) {
+        edit(d, "recipientEdit")->setText("bob@garden.example");
+        press(d, "sendButton");
+        shownAfterSend = d.isVisible();
+    });
+    button("mailReportButton")->click();
+    EXPECT_FALSE(shownAfterSend);
+    expectClosedWithTheSessionSaved();
 }
 
 TEST_F(Reports, RankingReportMailsTheRankingBody)

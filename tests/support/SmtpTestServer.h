@@ -20,6 +20,7 @@
 // A mail as the test server received it.
 struct ReceivedMail {
     QString mailFrom; // MAIL FROM
+    QStringList mailOptions; // MAIL FROM's parameters ("SMTPUTF8")
     QStringList recipients; // RCPT TO
     QByteArray raw; // the message as it arrived after DATA
     QMap<QString, QString> headers; // lower-case name: decoded value
@@ -32,16 +33,20 @@ struct ReceivedMail {
 // script beside this file. Addresses starting with "refused" are turned away;
 // a recipient starting with "dropped" has the connection closed on it. A
 // server that holds its replies sends each only once the test releases it.
+// SMTPUTF8 is offered only when asked for.
 class SmtpTestServer {
 public:
     enum Replies { AnswerAtOnce, HoldEachReply };
+    enum Addresses { AsciiOnly, OfferSmtpUtf8 };
 
-    explicit SmtpTestServer(Replies replies = AnswerAtOnce)
+    explicit SmtpTestServer(Replies replies = AnswerAtOnce, Addresses addresses = AsciiOnly)
     {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         QStringList arguments{QStringLiteral(MORVEX_SOURCE_DIR "/tests/support/smtp_test_server.py")};
         if (replies == HoldEachReply)
             arguments << QStringLiteral("--hold");
+        if (addresses == OfferSmtpUtf8)
+            arguments << QStringLiteral("--smtputf8");
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
@@ -78,6 +83,8 @@ public:
             return std::nullopt;
         ReceivedMail m;
         m.mailFrom = r->value(QStringLiteral("mail_from")).toString();
+        for (const QJsonValue& v : r->value(QStringLiteral("mail_options")).toArray())
+            m.mailOptions << v.toString();
         for (const QJsonValue& v : r->value(QStringLiteral("rcpt_tos")).toArray())
             m.recipients << v.toString();
         m.raw = QByteArray::fromBase64(r->value(QStringLiteral("raw")).toString().toLatin1());

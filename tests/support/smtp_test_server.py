@@ -8,6 +8,9 @@ recipients whose address starts with "refused" are turned away (553 and
 550); a recipient starting with "dropped" has the connection closed instead
 of an answer. Ends when its standard input closes.
 
+Started with "--smtputf8", it offers SMTPUTF8 and takes addresses outside
+ASCII; without it, it offers no SMTPUTF8.
+
 Started with "--hold", it holds back every reply (the last line of each) and
 prints {"held": "<the reply>"} instead; each line "release" on its standard
 input lets the oldest held reply go out.
@@ -23,6 +26,7 @@ from email.parser import BytesParser
 from aiosmtpd.smtp import SMTP
 
 HOLD = "--hold" in sys.argv[1:]
+SMTPUTF8 = "--smtputf8" in sys.argv[1:]
 
 
 def emit(record):
@@ -36,7 +40,7 @@ class Recorder:
             return "553 5.7.1 <%s>: Sender address rejected" % address
         envelope.mail_from = address
         envelope.mail_options.extend(mail_options)
-        return "250 OK"
+        return "250 Sender OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.startswith("refused"):
@@ -45,7 +49,7 @@ class Recorder:
             server.transport.close()
             return "250 OK"
         envelope.rcpt_tos.append(address)
-        return "250 OK"
+        return "250 Recipient OK"
 
     async def handle_DATA(self, server, session, envelope):
         raw = envelope.original_content or envelope.content
@@ -53,6 +57,7 @@ class Recorder:
         sender = message["From"]
         emit({
             "mail_from": envelope.mail_from,
+            "mail_options": envelope.mail_options,
             "rcpt_tos": envelope.rcpt_tos,
             "raw": base64.b64encode(raw).decode("ascii"),
             "headers": {name.lower(): str(value) for name, value in message.items()},
@@ -90,7 +95,7 @@ async def main():
     releases = asyncio.Queue()
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: HoldingSMTP(Recorder(), hostname="morvex-test", decode_data=False), "127.0.0.1", 0)
+        lambda: HoldingSMTP(Recorder(), hostname="morvex-test", decode_data=False, enable_SMTPUTF8=SMTPUTF8), "127.0.0.1", 0)
     emit({"port": server.sockets[0].getsockname()[1]})
     await loop.run_in_executor(None, read_commands, loop)
     server.close()

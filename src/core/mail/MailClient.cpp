@@ -63,6 +63,9 @@ struct MailClient::Transfer {
         int lastCode = 0;
         QString lastReply;
         bool recipientRefused = false;
+        // An address the server cannot take, refused before it was sent.
+        QString refusal;
+        QString refusedAddress;
     };
 
     // Shared by both threads, under the lock.
@@ -88,6 +91,13 @@ struct MailClient::Transfer {
     int lastCode = 0;
     QString lastReply;
     QByteArray answeredCommand;
+    bool utf8Offered = false; // the greeting's reply offered SMTPUTF8
+    bool accepted = false; // the server took the mail's text
+    // The addresses as sent, and what the exchange refused of them.
+    QString sender;
+    QString recipient;
+    QString refusal;
+    QString refusedAddress;
     std::thread thread;
 
     // The waiting call's own.
@@ -214,6 +224,8 @@ struct MailClient::Transfer {
         o.lastCode = lastCode;
         o.lastReply = lastReply;
         o.recipientRefused = answeredCommand.toUpper().startsWith("RCPT TO");
+        o.refusal = refusal;
+        o.refusedAddress = refusedAddress;
         const bool delivered = o.done && o.result == CURLE_OK;
         {
             const std::lock_guard guard(lock);
@@ -273,6 +285,10 @@ struct MailClient::Transfer {
         const QByteArray text = line.mid(4).trimmed();
         if (!text.isEmpty())
             replyTexts << text;
+        const QByteArray upperCommand = command.toUpper();
+        const bool greeting = upperCommand.startsWith("EHLO") || upperCommand.startsWith("HELO");
+        if (greeting && (text.toUpper() == "SMTPUTF8" || text.toUpper().startsWith("SMTPUTF8 ")))
+            utf8Offered = true;
         if (line.size() > 3 && line.at(3) == '-')
             return; // more lines of the same reply follow
         lastCode = line.left(3).toInt();
@@ -281,6 +297,32 @@ struct MailClient::Transfer {
             lastReply += u' ' + QString::fromUtf8(t);
         replyTexts.clear();
         answeredCommand = command;
+        const bool positive = lastCode >= 200 && lastCode < 300;
+        // The reply to the end of the text still answers DATA.
+        if (positive && upperCommand.startsWith("DATA"))
+            accepted = true;
+        if (positive && greeting)
+            refuseUnsendableAddress();
+    }
+
+    // Once the server has said what it offers, and before libcurl names an
+    // address to it: an address outside ASCII, which only a server offering
+    // SMTPUTF8 takes, ends the exchange with the connection cut, so the
+    // address never goes out.
+    void refuseUnsendableAddress()
+    {
+        if (utf8Offered)
+            return;
+        for (const auto& [address, direction] : {std::pair{sender, "from"}, std::pair{recipient, "to"}}) {
+            if (!MailFormat::needsUtf8(address))
+                continue;
+            refusedAddress = address;
+            refusal = QStringLiteral("Cannot send %1 \"%2\": the SMTP server does not accept e-mail addresses "
+                                     "with characters outside ASCII (it does not offer SMTPUTF8)")
+                          .arg(QLatin1String(direction), address);
+            cutConnections();
+            return;
+        }
     }
 
     static int onTrace(CURL*, curl_infotype type, char* data, size_t size, void* user)
@@ -289,6 +331,11 @@ struct MailClient::Transfer {
         const QByteArray text(data, qsizetype(size));
         if (type == CURLINFO_HEADER_OUT) {
             t->command = text.trimmed();
+            // libcurl says goodbye after a failure too, and waits a whole
+            // time-out more for a server that holds its answer: a failed
+            // exchange is cut instead (QUIT has just been written).
+            if (t->command.toUpper().startsWith("QUIT") && !t->accepted)
+                t->cutConnections();
         } else if (type == CURLINFO_HEADER_IN) {
             for (const QByteArray& line : text.split('\n')) {
                 const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;
@@ -304,6 +351,8 @@ struct MailClient::Transfer {
     QString failureText() const
     {
         const Outcome& o = outcome;
+        if (!o.refusal.isEmpty())
+            return o.refusal;
         if (!o.done)
             return QString::fromLatin1(curl_multi_strerror(o.multiFailure));
         if (o.lastCode >= 400)
@@ -412,38 +461,38 @@ void MailClient::send(const MailMessage& message)
             m_running = nullptr;
     });
     // Every ending after the first event goes through here, so the window
-    // hears of it before send() throws.
-    const auto fail = [&](const QString& text, bool recipientRefused = false) {
+    // hears of it before send() throws. A refused address is told as such.
+    const auto fail = [&](const QString& text, const std::optional<QString>& rejectedAddress = std::nullopt) {
         if (!t.abandoned) {
-            if (recipientRefused)
-                emit addressRejected(MailFormat::prepared(message).recipient, text);
+            if (rejectedAddress)
+                emit addressRejected(*rejectedAddress, text);
             else
                 emit failed(text);
         }
         throw MorvexError(text);
     };
 
+    const MailMessage m = MailFormat::prepared(message);
+    // Refused before anything connects, so the refusal is the only news;
+    // the address is named as given, what makes it unusable made visible.
+    for (const auto& [address, direction] : {std::pair{m.recipient, "to"}, std::pair{m.senderAddress, "from"}}) {
+        if (MailFormat::isUsableAddress(address))
+            continue;
+        const QString shown = MailFormat::visible(address);
+        fail(QStringLiteral("Cannot send %1 \"%2\": an e-mail address may not hold \"<\", \">\" or control "
+                            "characters")
+                 .arg(QLatin1String(direction), shown),
+            shown);
+    }
     emit opening();
     if (t.abandoned)
         throw MorvexError(QStringLiteral("Interrupted"));
-    const MailMessage m = MailFormat::prepared(message);
-    // Shown as typed, but for the control characters that are the trouble.
-    const auto shown = [](QString address) {
-        address.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-        return address;
-    };
-    if (!MailFormat::isUsableAddress(m.recipient))
-        fail(QStringLiteral("Cannot send to \"%1\": an e-mail address may not hold \"<\", \">\" or control "
-                            "characters")
-                 .arg(shown(m.recipient)));
-    if (!MailFormat::isUsableAddress(m.senderAddress))
-        fail(QStringLiteral("Cannot send from \"%1\": an e-mail address may not hold \"<\", \">\" or control "
-                            "characters")
-                 .arg(shown(m.senderAddress)));
     const std::optional<Endpoint> where = endpoint(m_server);
     if (!where)
         fail(QStringLiteral("Invalid SMTP server: ") + m_server);
     t.host = where->host;
+    t.sender = m.senderAddress;
+    t.recipient = m.recipient;
     const QDateTime now = Clock::now();
     t.payload = MailFormat::compose(m, now, MailFormat::messageId(m.senderAddress, now));
 
@@ -493,8 +542,14 @@ void MailClient::send(const MailMessage& message)
     if (t.aborted)
         fail(QStringLiteral("Interrupted"));
     const Transfer::Outcome& o = t.outcome;
-    if (!o.done || o.result != CURLE_OK)
-        fail(t.failureText(), o.done && o.lastCode >= 400 && o.recipientRefused);
+    if (!o.refusal.isEmpty())
+        fail(o.refusal, o.refusedAddress);
+    if (!o.done || o.result != CURLE_OK) {
+        std::optional<QString> rejected;
+        if (o.done && o.lastCode >= 400 && o.recipientRefused)
+            rejected = m.recipient;
+        fail(t.failureText(), rejected);
+    }
 
     emit mailSent();
     if (t.abandoned)

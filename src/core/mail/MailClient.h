@@ -21,9 +21,13 @@
 // A delivered mail emits, in this order: opening, preparing, sending,
 // progress (one or more), mailSent, closing, closed. A failure emits opening
 // and whatever of the rest had happened, then either addressRejected (the
-// server refused the recipient) or failed, and send() throws MorvexError with
-// the server's reply ("550 5.1.1 ... rejected") or the client's own text
-// ("Connection refused"). closing and closed follow a delivered mail only.
+// server refused the recipient, or cannot take an address outside ASCII) or
+// failed, and send() throws MorvexError with the server's reply ("550 5.1.1
+// ... rejected") or the client's own text ("Connection refused"). An address
+// that can never be sent is refused before anything connects: then
+// addressRejected is the only event. closing and closed follow a delivered
+// mail only. A failed exchange is cut without a goodbye, so a send ends
+// within the time-out of the answer it waited for, whatever the server holds.
 class MailClient : public QObject {
     Q_OBJECT
 public:
@@ -54,9 +58,10 @@ public:
 
     // Delivers the message, prepared as MailFormat::prepared() says, to its
     // one recipient. Throws MorvexError on any failure, on an address that
-    // MailFormat::isUsableAddress() refuses (before anything is sent), and
-    // when a mail is already being sent by this client (nothing is emitted
-    // then).
+    // MailFormat::isUsableAddress() refuses (before anything is sent), on an
+    // address outside ASCII when the server does not offer SMTPUTF8 (before
+    // any address is sent), and when a mail is already being sent by this
+    // client (nothing is emitted then).
     void send(const MailMessage& message);
     // Ends the running send as soon as control returns to it, cutting the
     // connection: it fails with "Interrupted", or, once the mail has been

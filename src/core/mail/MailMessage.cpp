@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace MailFormat {
 
 namespace {
@@ -27,6 +29,15 @@ namespace {
         if (text.at(n - 1).isHighSurrogate())
             --n;
         return text.left(n);
+    }
+
+    // U+2400 to U+241F picture the controls 0 to 31; U+2421 pictures DEL.
+    constexpr char16_t ControlPictures = 0x2400;
+    constexpr char16_t DeletePicture = 0x2421;
+
+    bool isControl(QChar c)
+    {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
     }
 
     bool isPlainAscii(const QString& text)
@@ -138,10 +149,27 @@ namespace {
 bool isUsableAddress(const QString& address)
 {
     for (const QChar c : address) {
-        if (c == u'<' || c == u'>' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+        if (c == u'<' || c == u'>' || isControl(c))
             return false;
     }
     return true;
+}
+
+bool needsUtf8(const QString& address)
+{
+    return std::any_of(address.cbegin(), address.cend(), [](QChar c) { return c.unicode() > 0x7f; });
+}
+
+QString visible(const QString& address)
+{
+    QString shown = address;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20)
+            c = QChar(char16_t(ControlPictures + c.unicode()));
+        else if (c.unicode() == 0x7f)
+            c = QChar(DeletePicture);
+    }
+    return shown;
 }
 
 QByteArray messageId(const QString& senderAddress, const QDateTime& date)
@@ -156,9 +184,9 @@ QByteArray messageId(const QString& senderAddress, const QDateTime& date)
 MailMessage prepared(const MailMessage& message)
 {
     MailMessage m = message;
-    m.recipient = cut(withoutLineBreaks(m.recipient));
+    m.recipient = cut(m.recipient);
     m.subject = cut(withoutLineBreaks(m.subject));
-    m.senderAddress = cut(withoutLineBreaks(m.senderAddress));
+    m.senderAddress = cut(m.senderAddress);
     m.senderName = cut(withoutLineBreaks(m.senderName));
     return m;
 }

@@ -28,6 +28,7 @@ struct AutoMailOutcome {
         Blocked, // settings missing: text is the warning for the "Sites to Submit:" label, shown in red
         Refused, // nothing sent: text is the message box to show (the site has no e-mail address)
         Sent, // delivered; text is empty
+        Abandoned, // ended unsent because the window is closing: nothing to show
     };
     End end = End::Sent;
     QString text;

@@ -76,7 +76,8 @@ void SubmissionRun::start()
     } catch (const std::exception& e) {
         // Any other error ends the run like an early end, so "Submit!" can be
         // pressed again.
-        m_host.showError(errorText(e));
+        if (!m_closing)
+            m_host.showError(errorText(e));
         if (m_running)
             earlyEnd();
     }
@@ -85,19 +86,20 @@ void SubmissionRun::start()
 
 void SubmissionRun::run()
 {
+    m_closing = false;
     m_timeoutMs = RequestTimeout::milliseconds(m_options.text(Options::Key::TimeOut));
     m_requestTimer.setInterval(m_timeoutMs);
 
     if (m_sites.count() == 0) {
-        m_host.tell(QStringLiteral("You don't have any websites listed in the Sites To Submit Box.  Select a saved "
-                                   "site to submit and try again."));
+        tell(QStringLiteral("You don't have any websites listed in the Sites To Submit Box.  Select a saved "
+                            "site to submit and try again."));
         return;
     }
     if (m_batchMode) {
         m_batchMode = false;
         emit batchRunStarted();
     }
-    m_host.tell(QStringLiteral("Make sure you have an internet connection established and then hit OK"));
+    tell(QStringLiteral("Make sure you have an internet connection established and then hit OK"));
 
     m_cancelRequested = false;
     m_skipRequested = false;
@@ -171,7 +173,7 @@ void SubmissionRun::run()
     playSound(m_options.flag(Options::Key::SoundAfterCompletion), m_options.text(Options::Key::CompletionSound));
     processMessages();
     emit requestStateChanged(RequestState::None);
-    m_host.tell(QStringLiteral("Submission Complete."));
+    tell(QStringLiteral("Submission Complete."));
     m_completedAt = Clock::longTime(Clock::now());
     setRunning(false);
     if (m_cancelRequested)
@@ -196,7 +198,7 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     }
     m_site.setRecord(site);
     if (request.kind == SubmissionRequest::Kind::DataFileMissing) {
-        m_host.tell(request.message);
+        tell(request.message);
         return End::Early;
     }
     if (request.kind == SubmissionRequest::Kind::NoAddress)
@@ -311,7 +313,7 @@ void SubmissionRun::writeAutomaticReports()
         m_completedAt = Clock::longTime(Clock::now());
         SubmissionReport::writeAutomatic(m_workspace, Format::Text, summary());
     }
-    if (m_options.flag(Options::Key::AutoMail)) {
+    if (m_options.flag(Options::Key::AutoMail) && !m_closing) {
         m_completedAt = Clock::longTime(Clock::now());
         m_host.mailReport(summary());
     }
@@ -407,8 +409,14 @@ void SubmissionRun::setRunning(bool running)
 
 void SubmissionRun::playSound(bool on, const QString& file)
 {
-    if (on && QFileInfo(file).isFile())
+    if (on && !m_closing && QFileInfo(file).isFile())
         m_host.playSound(file);
+}
+
+void SubmissionRun::tell(const QString& message)
+{
+    if (!m_closing)
+        m_host.tell(message);
 }
 
 void SubmissionRun::loadProfile(const QString& name)
@@ -428,11 +436,12 @@ void SubmissionRun::cancel()
     m_skipRequested = true;
     showCancelled();
     processMessages();
-    m_host.tell(QStringLiteral("Current submission run is being cancelled.  This may take a moment."));
+    tell(QStringLiteral("Current submission run is being cancelled.  This may take a moment."));
 }
 
 void SubmissionRun::cancelQuietly()
 {
+    m_closing = true;
     m_cancelRequested = true;
     m_skipRequested = true;
     m_http->abort();

@@ -64,7 +64,9 @@ public:
     // Cancel: the request is aborted, the run takes the cancelled end at its
     // next step, and the user is told.
     void cancel();
-    // The same without a word, for a window that is closing.
+    // The same without a word, for a window that is closing: from then on the
+    // run asks nobody anything (no message, error box, sound or automatic
+    // mail), so the close never waits for an answer nobody gives.
     void cancelQuietly();
     // Gives up the engine being submitted.
     void skip();
@@ -147,6 +149,8 @@ private:
     // The same at an engine's steps, unless events were handled just now.
     void processMessagesUnlessRecent();
     void playSound(bool on, const QString& file);
+    // A message the run shows, unless the window is closing.
+    void tell(const QString& message);
     void writeAutomaticReports();
     void loadProfile(const QString& name);
     void onRequestTimeout();
@@ -166,6 +170,7 @@ private:
 
     bool m_running = false;
     bool m_cancelRequested = false;
+    bool m_closing = false; // cancelled quietly: nobody is asked anything more
     bool m_skipRequested = false;
     bool m_timedOut = false;
     bool m_tracing = false;

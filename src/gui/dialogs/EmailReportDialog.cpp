@@ -1,5 +1,6 @@
 #include "gui/dialogs/EmailReportDialog.h"
 
+#include "core/io/MorvexError.h"
 #include "core/reports/SubmissionReport.h"
 #include "core/settings/Options.h"
 #include "gui/Guarded.h"
@@ -132,7 +133,13 @@ bool EmailReportDialog::present()
 AutoMailOutcome EmailReportDialog::sendAutomatically(const RunSummary& run)
 {
     m_recipientEdit->setText(run.site.email);
-    return m_report.sendAutomatically(run);
+    try {
+        return m_report.sendAutomatically(run);
+    } catch (const MorvexError&) {
+        if (!m_abandoned)
+            throw;
+        return {AutoMailOutcome::End::Abandoned, {}};
+    }
 }
 
 void EmailReportDialog::send()
@@ -143,8 +150,14 @@ void EmailReportDialog::send()
     m_report.setSubject(m_subjectEdit->text());
     m_report.setBody(m_bodyEdit->lines());
     guarded(this, [this] {
-        if (const auto message = m_report.send())
-            UiServices::instance().showMessage(this, *message);
+        try {
+            if (const auto message = m_report.send())
+                UiServices::instance().showMessage(this, *message);
+        } catch (const MorvexError&) {
+            // An error box would hold the closing program up.
+            if (!m_abandoned)
+                throw;
+        }
     });
     // The button closes the dialog whatever came of the send.
     accept();
@@ -158,6 +171,12 @@ void EmailReportDialog::reject()
     if (m_report.isSending())
         return;
     QDialog::reject();
+}
+
+void EmailReportDialog::abandon()
+{
+    m_abandoned = true;
+    m_report.client().abort();
 }
 
 void EmailReportDialog::showEvent(QShowEvent* event)

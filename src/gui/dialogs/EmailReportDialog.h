@@ -62,6 +62,11 @@ public:
     // "Close" (and Escape): empties the text, sets the progress to 0 and
     // closes. During a send the dialog closes when the send has returned.
     void reject() override;
+    // The program is closing: a send under way ends at once, its connection
+    // cut, and its failure is not told (an automatic one gives Abandoned); a
+    // shown dialog then closes.
+    void abandon();
+    bool isSending() const { return m_report.isSending(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +77,7 @@ private:
     bool present();
 
     EmailReport m_report;
+    bool m_abandoned = false;
     QString m_reportName;
     QString m_reportUrl;
 

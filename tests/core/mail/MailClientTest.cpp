@@ -172,26 +172,15 @@ TEST_F(MailClientTest, HeadersThatAreNotAsciiArriveIntact)
     EXPECT_EQ(plain->fromName, m.senderName);
 }
 
-TEST_F(MailClientTest, LineBreaksInTheAddressFieldsAddNoHeaderAndNoRecipient)
+TEST_F(MailClientTest, LineBreaksInTheSubjectAndNameAddNoHeader)
 {
     MailMessage m = sampleMessage();
-    m.recipient = "bob@garden.example\r\nRCPT TO:<eve@garden.example>";
     m.subject = "Report\r\nBcc: eve@garden.example";
     m.senderName = "Ann\nX-Injected: yes";
-    m.senderAddress = "ann@brennmoor.example\r\n";
-    // The recipient keeps its second line's text as one address, which is
-    // refused for its brackets: no second recipient can come of it.
-    EXPECT_EQ(sendFailure(client, m),
-        "Cannot send to \"bob@garden.exampleRCPT TO:<eve@garden.example>\": an "
-        "e-mail address may not hold \"<\", \">\" or control characters");
-    EXPECT_FALSE(server.hasReceivedMail());
-
-    m.recipient = "bob@garden.example\n";
     client.send(m);
     const std::optional<ReceivedMail> got = server.nextMail();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->recipients, QStringList{"bob@garden.example"});
-    EXPECT_EQ(got->mailFrom, "ann@brennmoor.example");
     EXPECT_EQ(got->headers.value("subject"), "ReportBcc: eve@garden.example");
     EXPECT_EQ(got->fromName, "AnnX-Injected: yes");
     EXPECT_FALSE(got->headers.contains("bcc"));
@@ -210,24 +199,26 @@ TEST_F(MailClientTest, LongFieldsAreCutTo255Characters)
     EXPECT_EQ(got->fromName, QString(254, 'n')) << "half a character is not sent";
 }
 
-TEST(MailFormat, PreparedRemovesLineBreaksThenCuts)
+TEST(MailFormat, PreparedRemovesLineBreaksFromSubjectAndNameAndCutsEveryField)
 {
+    // The addresses keep their line breaks, for the send to refuse: taken
+    // out, they would make another address.
     const struct {
-        QString in, out;
+        QString in, text, address;
     } cases[] = {
-        {"plain", "plain"},
-        {"a\r\nb\rc\nd", "abcd"},
-        {"  blanks stay  ", "  blanks stay  "},
-        {QString(255, 'x'), QString(255, 'x')},
-        {QString(256, 'x'), QString(255, 'x')},
-        {QString(200, 'x') + QString(100, '\n') + "yz", QString(200, 'x') + "yz"},
+        {"plain", "plain", "plain"},
+        {"a\r\nb\rc\nd", "abcd", "a\r\nb\rc\nd"},
+        {"  blanks stay  ", "  blanks stay  ", "  blanks stay  "},
+        {QString(255, 'x'), QString(255, 'x'), QString(255, 'x')},
+        {QString(256, 'x'), QString(255, 'x'), QString(255, 'x')},
+        {QString(200, 'x') + QString(100, '\n') + "yz", QString(200, 'x') + "yz", QString(200, 'x') + QString(55, '\n')},
     };
     for (const auto& c : cases) {
         const MailMessage m = MailFormat::prepared({c.in, c.in, c.in, c.in, {c.in}});
-        EXPECT_EQ(m.recipient, c.out);
-        EXPECT_EQ(m.subject, c.out);
-        EXPECT_EQ(m.senderAddress, c.out);
-        EXPECT_EQ(m.senderName, c.out);
+        EXPECT_EQ(m.recipient, c.address);
+        EXPECT_EQ(m.subject, c.text);
+        EXPECT_EQ(m.senderAddress, c.address);
+        EXPECT_EQ(m.senderName, c.text);
         EXPECT_EQ(m.body, QStringList{c.in}) << "the body is left to the transfer encoding";
     }
 }
@@ -278,21 +269,38 @@ TEST_F(MailClientTest, RefusedRecipientEndsWithTheServersReply)
 
 TEST_F(MailClientTest, AddressesThatWouldAddParametersOrControlCharactersAreRefusedBeforeConnecting)
 {
+    // Refused as given, never changed into another address; the message
+    // shows each control character as its picture.
     const QString rule = QStringLiteral("an e-mail address may not hold \"<\", \">\" or control characters");
     const struct {
         QString recipient;
         QString sender;
+        QString shown;
         QString failure;
     } cases[] = {
-        {"bob@garden.example> SIZE=1", "ann@brennmoor.example", "Cannot send to \"bob@garden.example> SIZE=1\": " + rule},
-        {"<bob@garden.example>", "ann@brennmoor.example", "Cannot send to \"<bob@garden.example>\": " + rule},
+        {"bob@garden.example> SIZE=1", "ann@brennmoor.example", "bob@garden.example> SIZE=1",
+            "Cannot send to \"bob@garden.example> SIZE=1\": " + rule},
+        {"<bob@garden.example>", "ann@brennmoor.example", "<bob@garden.example>",
+            "Cannot send to \"<bob@garden.example>\": " + rule},
         {QStringLiteral("bob@garden.example") + QChar(0) + "eve", "ann@brennmoor.example",
-            "Cannot send to \"bob@garden.exampleeve\": " + rule},
-        {"bob@garden.example\t", "ann@brennmoor.example", "Cannot send to \"bob@garden.example\": " + rule},
-        {"bob@garden.example", "ann@brennmoor.example> BODY=8BITMIME",
+            "bob@garden.example\u2400eve", "Cannot send to \"bob@garden.example\u2400eve\": " + rule},
+        {"bob@garden.example\t", "ann@brennmoor.example", "bob@garden.example\u2409",
+            "Cannot send to \"bob@garden.example\u2409\": " + rule},
+        {"a\rb@x.example", "ann@brennmoor.example", "a\u240Db@x.example",
+            "Cannot send to \"a\u240Db@x.example\": " + rule},
+        {"bob@garden.example\n", "ann@brennmoor.example", "bob@garden.example\u240A",
+            "Cannot send to \"bob@garden.example\u240A\": " + rule},
+        {"bob@garden.example\r\nRCPT TO:eve@garden.example", "ann@brennmoor.example",
+            "bob@garden.example\u240D\u240ARCPT TO:eve@garden.example",
+            "Cannot send to \"bob@garden.example\u240D\u240ARCPT TO:eve@garden.example\": " + rule},
+        {"bob@garden.example\x7f", "ann@brennmoor.example", "bob@garden.example\u2421",
+            "Cannot send to \"bob@garden.example\u2421\": " + rule},
+        {"bob@garden.example", "ann@brennmoor.example> BODY=8BITMIME", "ann@brennmoor.example> BODY=8BITMIME",
             "Cannot send from \"ann@brennmoor.example> BODY=8BITMIME\": " + rule},
+        {"bob@garden.example", "f\nx@x.example", "f\u240Ax@x.example", "Cannot send from \"f\u240Ax@x.example\": " + rule},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
         MailClient fresh;
         fresh.setServer(server.server());
         EventLog log(fresh);
@@ -300,10 +308,58 @@ TEST_F(MailClientTest, AddressesThatWouldAddParametersOrControlCharactersAreRefu
         m.recipient = c.recipient;
         m.senderAddress = c.sender;
         EXPECT_EQ(sendFailure(fresh, m), c.failure);
-        EXPECT_EQ(log.events, QStringList({"opening", "failed"})) << "no connection was opened";
+        // Nothing connects, so nothing says it opens a connection.
+        EXPECT_EQ(log.events, QStringList({"addressRejected"}));
+        EXPECT_EQ(log.rejectedAddress, c.shown);
         EXPECT_EQ(log.message, c.failure);
     }
     EXPECT_FALSE(server.hasReceivedMail());
+}
+
+TEST(MailClient, AnAddressOutsideAsciiGoesOnlyToAServerOfferingSmtpUtf8)
+{
+    const struct {
+        QString recipient;
+        QString sender;
+        QString failure; // against a server without SMTPUTF8
+    } cases[] = {
+        {"j\u00f6rg@garden.example", "ann@brennmoor.example",
+            "Cannot send to \"j\u00f6rg@garden.example\": the SMTP server does not accept e-mail addresses with "
+            "characters outside ASCII (it does not offer SMTPUTF8)"},
+        {"bob@garden.example", "j\u00fcrgen@brennmoor.example",
+            "Cannot send from \"j\u00fcrgen@brennmoor.example\": the SMTP server does not accept e-mail addresses "
+            "with characters outside ASCII (it does not offer SMTPUTF8)"},
+    };
+    SmtpTestServer plain;
+    SmtpTestServer utf8(SmtpTestServer::AnswerAtOnce, SmtpTestServer::OfferSmtpUtf8);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        MailMessage m = sampleMessage();
+        m.recipient = c.recipient;
+        m.senderAddress = c.sender;
+
+        MailClient refusing;
+        refusing.setServer(plain.server());
+        EventLog refused(refusing);
+        EXPECT_EQ(sendFailure(refusing, m), c.failure);
+        EXPECT_EQ(refused.events, QStringList({"opening", "preparing", "addressRejected"}));
+        EXPECT_EQ(refused.message, c.failure);
+        EXPECT_FALSE(plain.hasReceivedMail());
+
+        MailClient offering;
+        offering.setServer(utf8.server());
+        EXPECT_EQ(sendFailure(offering, m), "");
+        const std::optional<ReceivedMail> got = utf8.nextMail();
+        ASSERT_TRUE(got);
+        EXPECT_EQ(got->mailFrom, c.sender);
+        EXPECT_EQ(got->recipients, QStringList{c.recipient});
+        EXPECT_TRUE(got->mailOptions.contains("SMTPUTF8")) << got->mailOptions.join(' ').toStdString();
+    }
+    // Plain addresses still go to the server that offers nothing.
+    MailClient client;
+    client.setServer(plain.server());
+    EXPECT_EQ(sendFailure(client, sampleMessage()), "");
+    EXPECT_TRUE(plain.nextMail());
 }
 
 TEST_F(MailClientTest, AServerThatHangsUpIsSaidInWords)
@@ -466,6 +522,35 @@ TEST(MailClient, AnAnswerHeldForGoodEndsWithTheTimeOutOrAnAbortWhileTheLoopRuns)
         EXPECT_GE(releaser.ticksWhileKept, 20) << c.name << ": the timer ran during the held wait";
         EXPECT_EQ(log.events.value(log.events.size() - 1), c.lastEvent) << c.name;
         EXPECT_FALSE(client.isBusy()) << c.name;
+    }
+}
+
+TEST(MailClient, AnAnswerHeldPastTheTimeOutCostsOneTimeOutNotTwo)
+{
+    // After a failure the connection is cut, not closed with a goodbye
+    // whose answer the same server would hold for another whole time-out.
+    const int timeout = 3;
+    const struct {
+        const char* name;
+        QString keep;
+    } cases[] = {
+        {"MAIL", "250 Sender OK"},
+        {"RCPT", "250 Recipient OK"},
+        {"DATA", "354"},
+        {"end of the text", "250 Message accepted"},
+    };
+    for (const auto& c : cases) {
+        SmtpTestServer server(SmtpTestServer::HoldEachReply);
+        MailClient client;
+        client.setServer(server.server());
+        client.setTimeout(timeout);
+        HeldReplyReleaser releaser(server, c.keep);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(sendFailure(client, sampleMessage()), "Timed out waiting for the server") << c.name;
+        EXPECT_TRUE(releaser.current && releaser.current->startsWith(c.keep)) << c.name << ": the answer was held";
+        // Twice the time-out is what a goodbye after the failure costs.
+        EXPECT_LT(elapsed.elapsed(), (2 * timeout - 1) * 1000) << c.name;
     }
 }
 

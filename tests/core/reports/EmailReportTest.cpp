@@ -159,11 +159,19 @@ TEST(EmailReport, FailuresShowTheirStatusAndThrow)
     SmtpTestServer server;
     const struct {
         QString server, recipient, status, message;
+        QStringList statuses;
+        int progress;
     } cases[] = {
         {server.server(), "refused@garden.example", "Address Rejected",
-            "550 5.1.1 <refused@garden.example>: Recipient address rejected"},
+            "550 5.1.1 <refused@garden.example>: Recipient address rejected",
+            {"Opening Connection", "Preparing Message", "Address Rejected"}, 20},
         {QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort()), "bob@garden.example", "Error Sending Mail",
-            "Connection refused"},
+            "Connection refused", {"Opening Connection", "Preparing Message", "Error Sending Mail"}, 20},
+        // Refused before anything connects: the refusal is all there is to show.
+        {server.server(), "a\rb@x.example", "Address Rejected",
+            "Cannot send to \"a\u240Db@x.example\": an e-mail address may not hold \"<\", \">\" or control "
+            "characters",
+            {"Address Rejected"}, 10},
     };
     for (const auto& c : cases) {
         EmailReport report;
@@ -178,6 +186,8 @@ TEST(EmailReport, FailuresShowTheirStatusAndThrow)
             EXPECT_EQ(e.message(), c.message);
         }
         EXPECT_EQ(report.status(), c.status);
+        EXPECT_EQ(shown.statuses, c.statuses);
+        EXPECT_EQ(report.progress(), c.progress);
         EXPECT_EQ(shown.beeps, 0);
         EXPECT_FALSE(report.isSending());
     }
