@@ -554,8 +554,9 @@ AtomicWriteSet::Staged* AtomicWriteSet::stageOpen(const QString& path, const Pie
     if (const int error = writePieces(staged->fd, bytes))
         throw writeFailure(path, error);
     // The disk starts on this file while the next ones are written; the
-    // flush in commit() then finds little left to wait for. Only a hint.
-    if (bytes.size() > 0)
+    // flush in commit() then finds little left to wait for. Only a hint, and
+    // none for a set flushed at once, whose files the disk takes together.
+    if (bytes.size() > 0 && m_flush == Flush::EachFile)
         ::sync_file_range(staged->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_staged.push_back(std::move(staged));
     return m_staged.back().get();
@@ -668,7 +669,7 @@ void AtomicFileWriter::finish()
     if (!m_staged)
         return;
     AtomicWriteSet::Staged& staged = *std::exchange(m_staged, nullptr);
-    if (m_size > 0 && staged.fd >= 0)
+    if (m_size > 0 && staged.fd >= 0 && m_set.m_flush == AtomicWriteSet::Flush::EachFile)
         ::sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_set.settle(staged);
 }
