@@ -150,7 +150,7 @@ protected:
         for (Kind kind : {Kind::Batch, Kind::Engine})
             for (Mode mode : {Mode::Save, Mode::Load})
                 others.emplace_back(new SavedListDialog(kind, mode, ws, {}, owner));
-        others.emplace_back(new DataUpdateDialog(ws, options().proxy(), owner));
+        others.emplace_back(new DataUpdateDialog(ws, options().proxy(), QString(), owner));
         others.emplace_back(new SignUpDialog(owner));
         others.emplace_back(new EmailReportDialog(options(), {}, owner));
         others.emplace_back(new RankingInformationDialog(owner));

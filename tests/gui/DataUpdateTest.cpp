@@ -176,6 +176,8 @@ TEST_F(UpdateDataFiles, FailedDownloadShowsItsErrorAndLeavesTheDialogOpenForAnot
     const QByteArray zip = makeZip({{"sites.mvz", "Only\r\n"}});
     ScriptedReply cutShort = archiveReply(zip);
     cutShort.contentLength = zip.size() + 1000;
+    // The Options tab's time-out bounds the download as it bounds a request.
+    ui<QComboBox>("timeOutBox")->setEditText("2");
     const struct {
         const char* name;
         ScriptedReply reply;
@@ -184,6 +186,8 @@ TEST_F(UpdateDataFiles, FailedDownloadShowsItsErrorAndLeavesTheDialogOpenForAnot
     } cases[] = {
         {"not found", ScriptedReply::withStatus("404 Not Found", "no such file"), "151: 404 Not Found", true},
         {"cut short", cutShort, "153: Connection closed before the answer was complete", false},
+        {"stalled", ScriptedReply::neverAnswer(), "154: Timed out waiting for the answer", false},
+        {"a byte a second", archiveReply(zip, int(zip.size()), 1000), "154: Timed out waiting for the answer", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -230,6 +230,47 @@ TEST_F(Import, AFileWithoutProfileIsNotQueuedAndBatchModeWaitsForTheNextRun)
     EXPECT_TRUE(earlier->isVisible());
 }
 
+// A file without FORWARD is saved with an empty scheme and submitted with its
+// own data under its bare address. One that gives no address at all (its
+// URL key unreadable, as "URL = ..." is) queues an empty entry, whose run
+// sends nothing: the run says so instead of ending without a word.
+TEST_F(Import, AFileWithoutSchemeIsSubmittedAndOneWithoutAddressIsReported)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        QString queued;
+        QStringList texts;
+        QStringList paths;
+    } cases[] = {
+        {"no FORWARD", {"[Morvex Profile]", "PROFILE=Bare", "URL=www.bare.example", "TITLE=Bare Site"},
+            "www.bare.example", {ConnectionMessage, CompleteMessage}, {"/submit/Alpha", "/submit/Beta"}},
+        {"no address", {"[Morvex Profile]", "PROFILE=Bare", "URL = www.bare.example", "TITLE=Bare Site"}, "",
+            {ConnectionMessage,
+                "Nothing was submitted for an empty entry of Sites to Submit: the site has no web page address. "
+                "Enter the address on the Site Data tab (or in the site's batch file) and save the site again."},
+            {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.writeLines("batch/bare.txt", c.lines);
+        services.messages.clear();
+        sites().setSites({});
+        const int before = server.requestCount();
+        ImportWindow* import = openImport();
+        find<QRadioButton>(import, "importAllEnginesButton")->setChecked(true);
+        select(import, {"bare.txt"});
+        press(import, "importSubmitButton");
+        EXPECT_EQ(services.texts(), c.texts);
+        EXPECT_EQ(sites().sites(), QStringList{c.queued});
+        EXPECT_EQ(paths().mid(before), c.paths);
+        for (const RecordedRequest& r : server.requests().mid(before))
+            EXPECT_TRUE(r.body.contains("title=Bare+Site")) << r.body.constData();
+        EXPECT_FALSE(run().isRunning());
+        settle();
+    }
+}
+
 TEST_F(Import, DeleteSelectedRemovesTheFilesAndListsTheFolderAgain)
 {
     for (const char* f : {"a.txt", "b.txt", "c.txt"})

@@ -295,14 +295,19 @@ TEST_F(SubmissionRun, ClearingTheErrorLogStartsLogging)
         (QStringList{"Morvex Error Log...", Separator, "Error   : 151: 404 Not Found Site Name: Alpha"}));
 }
 
-TEST_F(SubmissionRun, EmptyAddressEndsTheRunSilently)
+// A listed site without a profile is submitted with the Site Data as they
+// stand; with no address there, nothing is sent, and the run says so.
+TEST_F(SubmissionRun, EmptyAddressEndsTheRunSayingNothingWasSent)
 {
     site().setFullUrl(QString());
     chooseEngines({"Alpha"});
     listSites({"http://a.example"});
     submit();
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_EQ(services.texts(), QStringList{"Make sure you have an internet connection established and then hit OK"});
+    EXPECT_EQ(services.texts(),
+        (QStringList{"Make sure you have an internet connection established and then hit OK",
+            "Nothing was submitted for \"http://a.example\": the site has no web page address. Enter the address on "
+            "the Site Data tab (or in the site's batch file) and save the site again."}));
     EXPECT_TRUE(button("submitButton")->isEnabled());
 }
 

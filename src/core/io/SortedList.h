@@ -4,9 +4,11 @@
 #include <QStringList>
 
 // The order of every sorted list the program shows (engines, sites, a run's
-// outcomes, categories): ascending without regard to letter case; entries
-// that compare equal keep the order they came in, and a new one goes after
-// them.
+// outcomes, categories, batch files): ascending as the user's language sorts
+// words, without regard to letter case ("Émile" among the e's, not after
+// "z"); entries that compare equal keep the order they came in, and a new
+// one goes after them. Under the C locale, which knows no order of letters
+// beyond ASCII, the order common to most languages serves.
 namespace SortedList {
 
 bool lessThan(const QString& a, const QString& b);

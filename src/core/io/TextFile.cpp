@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -89,6 +90,20 @@ int removeStaleIn(const QByteArray& folder)
     }
     ::closedir(dir);
     return removed;
+}
+
+// Sends every byte written to the file system that holds folder to the disk,
+// at one flush however many files were written. Gives 0 or the error.
+int flushFileSystemOf(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::syncfs(fd) != 0)
+        error = errno;
+    ::close(fd);
+    return error;
 }
 
 // Makes the rename itself durable: until the folder is flushed, a power cut
@@ -426,7 +441,12 @@ struct AtomicWriteSet::Staged {
     }
 };
 
-AtomicWriteSet::AtomicWriteSet() = default;
+AtomicWriteSet::AtomicWriteSet(Flush flush, Links links)
+    : m_flush(flush)
+    , m_links(links)
+{
+}
+
 AtomicWriteSet::~AtomicWriteSet() = default;
 
 bool AtomicWriteSet::isEmpty() const
@@ -446,6 +466,39 @@ namespace {
 
 bool AtomicWriteSet::stage(const QString& path, const Pieces& bytes, IfUnchanged ifUnchanged)
 {
+    Staged* staged = stageOpen(path, bytes, ifUnchanged);
+    if (!staged)
+        return false;
+    settle(*staged);
+    return true;
+}
+
+void AtomicWriteSet::settle(Staged& staged)
+{
+    if (m_flush == Flush::EachFile || staged.fd < 0)
+        return;
+    // The one flush of the file system in commit() takes its bytes along.
+    if (::close(std::exchange(staged.fd, -1)) != 0) {
+        const MorvexError failure = writeFailure(staged.path, errno);
+        drop(staged); // a file whose bytes may be lost is not renamed into place
+        throw failure;
+    }
+}
+
+void AtomicWriteSet::drop(const Staged& staged)
+{
+    // Mostly the file staged last.
+    for (auto it = m_staged.end(); it != m_staged.begin();) {
+        --it;
+        if (it->get() == &staged) {
+            m_staged.erase(it);
+            return;
+        }
+    }
+}
+
+AtomicWriteSet::Staged* AtomicWriteSet::stageOpen(const QString& path, const Pieces& bytes, IfUnchanged ifUnchanged)
+{
     // The system cuts a path at a NUL: the file renamed into place would be
     // another one than the one named.
     if (path.contains(QChar(0)))
@@ -454,20 +507,22 @@ bool AtomicWriteSet::stage(const QString& path, const Pieces& bytes, IfUnchanged
 
     // A new file beside the old one, flushed to disk and renamed over it: a
     // crash or a power cut leaves either the old file or the new one, never
-    // half of one. A link is followed, so the file it names is replaced.
+    // half of one. A link is followed, so the file it names is replaced,
+    // unless the link itself is to be replaced.
     QFileInfo info(path);
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+    const bool replacesLink = m_links == Links::Replace && info.isSymLink();
+    if (info.isSymLink() && !replacesLink && !info.canonicalFilePath().isEmpty())
         info = QFileInfo(info.canonicalFilePath());
     auto staged = std::make_unique<Staged>();
     staged->path = path;
     staged->target = QFile::encodeName(info.absoluteFilePath());
     // As with writing in place, a file that may not be written is refused.
-    if (info.exists() && ::access(staged->target.constData(), W_OK) != 0)
+    if (!replacesLink && info.exists() && ::access(staged->target.constData(), W_OK) != 0)
         throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
     // A rewrite with the same bytes would cost a flush to disk and change
     // nothing a reader can see.
-    if (ifUnchanged == IfUnchanged::Skip && alreadyHolds(staged->target, bytes))
-        return false;
+    if (ifUnchanged == IfUnchanged::Skip && !replacesLink && alreadyHolds(staged->target, bytes))
+        return nullptr;
 
     staged->folder = QFile::encodeName(info.absolutePath());
     // What an interrupted save left here goes first: it may be what fills
@@ -477,8 +532,12 @@ bool AtomicWriteSet::stage(const QString& path, const Pieces& bytes, IfUnchanged
         m_cleanedFolders.push_back(staged->folder);
     }
 
+    // Each temporary of the process takes a number of its own: a set may
+    // hold thousands of them in one folder at once.
+    static std::atomic<unsigned> nextNumber{0};
     for (int attempt = 0; attempt < 100 && staged->fd < 0; ++attempt) {
-        staged->temp = QFile::encodeName(info.absolutePath() + u'/' + temporaryName(::getpid(), attempt));
+        const int number = int(nextNumber.fetch_add(1) & unsigned(INT_MAX));
+        staged->temp = QFile::encodeName(info.absolutePath() + u'/' + temporaryName(::getpid(), number));
         staged->fd = ::open(staged->temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (staged->fd < 0 && errno != EEXIST)
             break;
@@ -487,17 +546,20 @@ bool AtomicWriteSet::stage(const QString& path, const Pieces& bytes, IfUnchanged
         staged->temp.clear(); // not ours
         throw MorvexError(QStringLiteral("Cannot create file %1").arg(path));
     }
-    // The new file keeps the old one's permissions.
+    // The new file keeps the old one's permissions (not those of a file
+    // that a replaced link names).
     struct stat old { };
-    if (::stat(staged->target.constData(), &old) == 0)
+    if (!replacesLink && ::stat(staged->target.constData(), &old) == 0)
         ::fchmod(staged->fd, old.st_mode & 07777);
     if (const int error = writePieces(staged->fd, bytes))
         throw writeFailure(path, error);
     // The disk starts on this file while the next ones are written; the
-    // flush in commit() then finds little left to wait for. Only a hint.
-    ::sync_file_range(staged->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // flush in commit() then finds little left to wait for. Only a hint, and
+    // none for a set flushed at once, whose files the disk takes together.
+    if (bytes.size() > 0 && m_flush == Flush::EachFile)
+        ::sync_file_range(staged->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     m_staged.push_back(std::move(staged));
-    return true;
+    return m_staged.back().get();
 }
 
 void AtomicWriteSet::commit(const QStringList& renameFirst)
@@ -512,11 +574,23 @@ void AtomicWriteSet::commit(const QStringList& renameFirst)
     // rename that reached the disk before its file's bytes would leave an
     // empty or partial file after a power cut.
     for (const auto& s : staged) {
+        if (s->fd < 0)
+            continue;
         if (::fdatasync(s->fd) != 0)
             throw writeFailure(s->path, errno);
         const int fd = std::exchange(s->fd, -1);
         if (::close(fd) != 0)
             throw writeFailure(s->path, errno);
+    }
+    if (m_flush == Flush::FileSystemOnce) {
+        std::vector<QByteArray> synced;
+        for (const auto& s : staged) {
+            if (std::find(synced.begin(), synced.end(), s->folder) != synced.end())
+                continue;
+            synced.push_back(s->folder);
+            if (const int error = flushFileSystemOf(s->folder))
+                throw writeFailure(s->path, error);
+        }
     }
 
     std::vector<Staged*> order;
@@ -553,25 +627,51 @@ void AtomicWriteSet::commit(const QStringList& renameFirst)
 }
 
 AtomicFileWriter::AtomicFileWriter(const QString& path)
-    : m_path(path)
+    : m_ownSet(std::make_unique<AtomicWriteSet>())
+    , m_set(*m_ownSet)
+    , m_path(path)
 {
-    m_set.stage(path, Pieces());
+    m_staged = m_set.stageOpen(path, Pieces(), AtomicWriteSet::IfUnchanged::Rewrite);
+}
+
+AtomicFileWriter::AtomicFileWriter(AtomicWriteSet& set, const QString& path)
+    : m_set(set)
+    , m_path(path)
+{
+    m_staged = m_set.stageOpen(path, Pieces(), AtomicWriteSet::IfUnchanged::Rewrite);
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_staged)
+        m_set.drop(*m_staged);
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes)
 {
-    if (m_set.m_staged.empty()) // committed already
+    if (!m_staged) // committed or finished already
         throw writeFailure(m_path, EBADF);
     Pieces piece;
     piece.appendView(bytes);
-    if (const int error = writePieces(m_set.m_staged.back()->fd, piece))
+    if (const int error = writePieces(m_staged->fd, piece))
         throw writeFailure(m_path, error);
     m_size += bytes.size();
 }
 
 void AtomicFileWriter::commit()
 {
+    finish();
     m_set.commit();
+}
+
+void AtomicFileWriter::finish()
+{
+    if (!m_staged)
+        return;
+    AtomicWriteSet::Staged& staged = *std::exchange(m_staged, nullptr);
+    if (m_size > 0 && staged.fd >= 0 && m_set.m_flush == AtomicWriteSet::Flush::EachFile)
+        ::sync_file_range(staged.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    m_set.settle(staged);
 }
 
 void writeAtomic(const QString& path, const Pieces& bytes)

@@ -94,7 +94,23 @@ void writeAtomic(const QString& path, const Pieces& bytes);
 // are renamed.
 class AtomicWriteSet {
 public:
-    AtomicWriteSet();
+    // How the files' bytes reach the disk before the first rename.
+    enum class Flush {
+        // Each file flushed on its own: for a few files, as a save writes.
+        EachFile,
+        // One flush of the file system for the whole set, each temporary
+        // closed once written: for many small files at once (an archive
+        // extracted), where a flush per file would cost far more than the
+        // files, and an open file each would run out of descriptors.
+        FileSystemOnce,
+    };
+    // What a link standing at a path becomes.
+    enum class Links {
+        Follow, // the file it names is replaced, wherever that is
+        Replace, // the link itself is replaced by the file: nothing is written outside its folder
+    };
+
+    explicit AtomicWriteSet(Flush flush = Flush::EachFile, Links links = Links::Follow);
     ~AtomicWriteSet(); // removes the temporaries of files not replaced
     AtomicWriteSet(const AtomicWriteSet&) = delete;
     AtomicWriteSet& operator=(const AtomicWriteSet&) = delete;
@@ -122,6 +138,14 @@ public:
 private:
     friend class AtomicFileWriter;
     struct Staged;
+    // Stages the file with its temporary left open; none when it already
+    // holds the bytes and may be skipped.
+    Staged* stageOpen(const QString& path, const Pieces& bytes, IfUnchanged ifUnchanged);
+    void settle(Staged& staged);
+    void drop(const Staged& staged);
+
+    Flush m_flush;
+    Links m_links;
     std::vector<std::unique_ptr<Staged>> m_staged;
     std::vector<QByteArray> m_cleanedFolders; // stale temporaries already removed there
 };
@@ -134,12 +158,24 @@ private:
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& path);
+    // A file of the set, replaced when the set is committed, provided it was
+    // finished; dropped unfinished, it leaves the set.
+    AtomicFileWriter(AtomicWriteSet& set, const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
     void write(QByteArrayView bytes);
     qint64 size() const { return m_size; } // bytes written so far
+    // The file of its own set replaced now.
     void commit();
+    // The file of a set the caller commits: all of it has been written.
+    void finish();
 
 private:
-    AtomicWriteSet m_set;
+    std::unique_ptr<AtomicWriteSet> m_ownSet;
+    AtomicWriteSet& m_set;
+    AtomicWriteSet::Staged* m_staged = nullptr; // until finished or committed
     QString m_path;
     qint64 m_size = 0;
 };

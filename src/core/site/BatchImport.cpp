@@ -2,14 +2,15 @@
 
 #include "core/io/IniFile.h"
 #include "core/io/MorvexError.h"
+#include "core/io/SortedList.h"
+#include "core/io/TextFile.h"
 #include "core/site/SiteProfileStore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,19 +20,24 @@ namespace {
 // The bytes of a batch file; empty for one that is not there. Only a regular
 // file is read, and only up to MaxFileBytes: the folder may hold a link to a
 // device, which would be read without end, or to a pipe, which would hold
-// the window until another program writes to it.
-QByteArray readBatchBytes(const QString& path)
+// the window until another program writes to it. path is the file's name in
+// the file system's bytes, shown as shownPath.
+QByteArray readBatchBytes(const QByteArray& path, const QString& shownPath)
 {
     if (path.isEmpty())
         return {};
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        // Only a file that is there and cannot be opened is an error.
+        const int error = errno;
+        // A file that is not there reads as an empty one; a link whose file
+        // is gone is there, and the user is told what it lacks.
         struct stat st { };
-        if (::stat(name.constData(), &st) != 0)
+        if (::lstat(path.constData(), &st) != 0)
             return {};
-        throw MorvexError(QStringLiteral("Cannot open file %1").arg(path));
+        if (S_ISLNK(st.st_mode) && error == ENOENT)
+            throw MorvexError(QStringLiteral("Cannot open file %1. The file it links to is missing: %2")
+                                  .arg(shownPath, QFile::symLinkTarget(QFile::decodeName(path))));
+        throw MorvexError(QStringLiteral("Cannot open file %1").arg(shownPath));
     }
     const auto closeAndThrow = [fd](const QString& message) {
         ::close(fd);
@@ -39,12 +45,12 @@ QByteArray readBatchBytes(const QString& path)
     };
     struct stat st { };
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))
-        closeAndThrow(QStringLiteral("Cannot open file %1").arg(path));
+        closeAndThrow(QStringLiteral("Cannot open file %1").arg(shownPath));
     if (!S_ISREG(st.st_mode))
-        closeAndThrow(QStringLiteral("%1 is not a batch file: only plain files can be imported.").arg(path));
+        closeAndThrow(QStringLiteral("%1 is not a batch file: only plain files can be imported.").arg(shownPath));
     const auto tooLarge = [&] {
         closeAndThrow(QStringLiteral("%1 is not a batch file: it is larger than %2 KB.")
-                          .arg(path)
+                          .arg(shownPath)
                           .arg(BatchImport::MaxFileBytes / 1024));
     };
     if (st.st_size > BatchImport::MaxFileBytes)
@@ -58,7 +64,7 @@ QByteArray readBatchBytes(const QString& path)
             continue;
         if (n < 0)
             closeAndThrow(
-                QStringLiteral("Read error on file %1. %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                QStringLiteral("Read error on file %1. %2").arg(shownPath, QString::fromLocal8Bit(std::strerror(errno))));
         if (n == 0)
             break;
         used += n;
@@ -68,6 +74,36 @@ QByteArray readBatchBytes(const QString& path)
     ::close(fd);
     bytes.truncate(used);
     return bytes;
+}
+
+// A name as the file system gives it, as text: UTF-8 when it is that, else
+// one character a byte, as an old Windows-1252 name is read.
+QString nameText(const QByteArray& name)
+{
+    if (TextFile::isUtf8(name))
+        return QString::fromUtf8(name);
+    const QString text = TextFile::fromWindows1252(name);
+    if (TextFile::toWindows1252(text) == name)
+        return text;
+    return QString::fromLatin1(name);
+}
+
+// Whether the folder entry is a file the import reads: a plain file, or a
+// link to one. A link whose file is missing is listed too, so that the
+// import can say so; a link to anything else (a device, a pipe, a folder) is
+// no batch file.
+bool isBatchFile(int folder, const char* name)
+{
+    struct stat st { };
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISREG(st.st_mode))
+        return true;
+    if (!S_ISLNK(st.st_mode))
+        return false;
+    if (::fstatat(folder, name, &st, 0) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -80,25 +116,46 @@ BatchImport::BatchImport(const Workspace& workspace, const SiteProfileStore& pro
 
 QStringList BatchImport::fileNames() const
 {
-    // Hidden files are left out, as a file list leaves them out on the
-    // system the batch files come from.
-    return QDir(m_folder).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(m_folder).constData());
+    if (!dir)
+        return names;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        // Hidden files are left out, as a file list leaves them out on the
+        // system the batch files come from.
+        if (entry->d_name[0] == '.' || !isBatchFile(fd, entry->d_name))
+            continue;
+        names << nameText(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return SortedList::sorted(names);
 }
 
-QString BatchImport::pathOf(const QString& fileName) const
+QByteArray BatchImport::pathOf(const QString& fileName) const
 {
     if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/')
         || fileName.contains(QChar(0)))
-        return QString();
-    return m_folder + fileName;
+        return {};
+    const QByteArray folder = QFile::encodeName(m_folder);
+    const QByteArray utf8 = folder + fileName.toUtf8();
+    struct stat st { };
+    if (::lstat(utf8.constData(), &st) == 0)
+        return utf8;
+    // A name listed from bytes that are not UTF-8 goes back to those bytes.
+    for (const QByteArray& name : {TextFile::toWindows1252(fileName), fileName.toLatin1()}) {
+        if (!TextFile::isUtf8(name) && nameText(name) == fileName && ::lstat((folder + name).constData(), &st) == 0)
+            return folder + name;
+    }
+    return utf8;
 }
 
 BatchSite BatchImport::readFile(const QString& fileName) const
 {
-    const QString path = pathOf(fileName);
+    const QString path = m_folder + fileName;
     // A file that has vanished since the list was read opens as an empty
     // file: every default, no profile.
-    const IniFile ini = IniFile::fromBytes(path, readBatchBytes(path));
+    const IniFile ini = IniFile::fromBytes(path, readBatchBytes(pathOf(fileName), path));
     const QString section = Section;
     BatchSite site;
     site.fileName = fileName;
@@ -156,14 +213,12 @@ DeleteOutcome BatchImport::deleteFiles(const QStringList& selected) const
 {
     DeleteOutcome out;
     for (const QString& name : selected) {
-        const QString path = pathOf(name);
-        if (path.isEmpty())
-            continue;
+        const QByteArray path = pathOf(name);
         // A link is removed, never the file it points to.
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink())
+        struct stat st { };
+        if (path.isEmpty() || ::lstat(path.constData(), &st) != 0)
             continue;
-        if (!QFile::remove(path))
+        if (::unlink(path.constData()) != 0)
             out.notDeleted << name;
     }
     out.remaining = fileNames();

@@ -99,16 +99,18 @@ public:
 
     QString folder() const { return m_folder; } // BaseDir + "batch/"
 
-    // The names of the folder's files (not folders, not hidden files), in
-    // name order without regard to case; empty when the folder is missing.
-    // The folder is never created.
+    // The names of the files the import reads (plain files and links to
+    // them, and links whose file is missing, which the import reports; not
+    // hidden files), in the order of a sorted list; empty when the folder is
+    // missing. The folder is never created. A name that is not UTF-8 is
+    // shown one character a byte (Windows-1252) and opens the same file.
     QStringList fileNames() const;
 
     // One file; a file that does not exist (or a name that is not a plain
     // file name) reads as all defaults, with no PROFILE. Throws MorvexError
-    // when the file exists but cannot be read, is no regular file (a link to
-    // a device or a pipe is refused at once, never waited on) or holds more
-    // than MaxFileBytes.
+    // when the file exists but cannot be read, is a link whose file is
+    // missing, is no regular file (a link to a device or a pipe is refused at
+    // once, never waited on) or holds more than MaxFileBytes.
     BatchSite readFile(const QString& fileName) const;
 
     // The import behind Save Selected and Submit Selected: reads the selected
@@ -124,9 +126,10 @@ public:
     DeleteOutcome deleteFiles(const QStringList& selected) const;
 
 private:
-    // The path of a file in the folder; empty for a name that is not a plain
-    // file name, so no name can reach outside the folder.
-    QString pathOf(const QString& fileName) const;
+    // The path of a file in the folder, in the file system's bytes; empty
+    // for a name that is not a plain file name, so no name can reach outside
+    // the folder.
+    QByteArray pathOf(const QString& fileName) const;
 
     const SiteProfileStore& m_profiles;
     QString m_folder;

@@ -13,7 +13,7 @@ struct SubmissionRequest {
     enum class Kind {
         Built, // the request below is ready to send
         DataFileMissing, // no definition file: show message, end the run early
-        NoAddress, // the site has no address: end the run early, no message
+        NoAddress, // the site has no address: end the run early, saying so
     };
 
     Kind kind = Kind::Built;

@@ -67,6 +67,15 @@ SubmissionRun::SubmissionRun(const Workspace& workspace, const SiteProfileStore&
 
 SubmissionRun::~SubmissionRun() = default;
 
+QString SubmissionRun::noAddressMessage(const QString& listedSite)
+{
+    const QString site = listedSite.isEmpty() ? QStringLiteral("an empty entry of Sites to Submit")
+                                              : QStringLiteral("\"%1\"").arg(listedSite);
+    return QStringLiteral("Nothing was submitted for %1: the site has no web page address. Enter the address on the "
+                          "Site Data tab (or in the site's batch file) and save the site again.")
+        .arg(site);
+}
+
 void SubmissionRun::start()
 {
     if (m_running)
@@ -132,6 +141,7 @@ void SubmissionRun::run()
         emit leftCountChanged(queued);
         m_skipRequested = false;
         const QString siteText = m_sites.at(i);
+        m_siteText = siteText;
         emit submittingSiteChanged(siteText);
 
         const QString profile = m_profiles.profileForUrl(siteText.left(255));
@@ -201,8 +211,12 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
         tell(request.message);
         return End::Early;
     }
-    if (request.kind == SubmissionRequest::Kind::NoAddress)
+    if (request.kind == SubmissionRequest::Kind::NoAddress) {
+        // Ending without a word left the user with a run that sent nothing,
+        // showed nothing and wrote no report.
+        m_host.tell(noAddressMessage(m_siteText));
         return End::Early;
+    }
     if (m_cancelRequested)
         return End::Cancelled;
 

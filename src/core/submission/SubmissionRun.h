@@ -58,6 +58,11 @@ public:
 
     bool isRunning() const { return m_running; }
 
+    // What the run tells when a site has no address to submit (its entry in
+    // Sites to Submit is empty, or the profile found for it has none): the
+    // run then ends early, having sent nothing for it.
+    static QString noAddressMessage(const QString& listedSite);
+
     // Runs the whole submission. Refused while a run is under way. An error
     // shows the error box and ends the run like an early end.
     void start();
@@ -183,6 +188,7 @@ private:
     QString m_startedAt;
     QString m_completedAt;
     QString m_currentEngine;
+    QString m_siteText; // the site's entry in Sites to Submit
     QString m_shownEngine; // what the panel's engine line was last given
     bool m_engineShown = false;
     QElapsedTimer m_eventsHandled; // since events were last handled; invalid at the start of a run

@@ -50,6 +50,17 @@ DataUpdate::DataUpdate(const Workspace& workspace, const QString& proxyServer, s
 
 DataUpdate::~DataUpdate() = default;
 
+void DataUpdate::setTimeout(const QString& seconds)
+{
+    int value = 0;
+    m_http->setTimeout(Convert::tryToInt(seconds, value) ? std::max(value, 0) : 0);
+}
+
+int DataUpdate::timeout() const
+{
+    return m_http->timeout();
+}
+
 void DataUpdate::setExtractionLimits(qint64 fileLimit, qint64 totalLimit)
 {
     m_extractor->setLimits(fileLimit, totalLimit);

@@ -68,6 +68,13 @@ public:
     void setArchiveLimit(qint64 bytes) { m_archiveLimit = bytes; }
     void setExtractionLimits(qint64 fileLimit, qint64 totalLimit);
 
+    // Seconds the download may take, as the Options tab's time-out holds
+    // them: a server that stalls or sends a byte now and then fails it with
+    // the HTTP client's time-out error. No number, or 0, waits for as long
+    // as the server takes.
+    void setTimeout(const QString& seconds);
+    int timeout() const;
+
     // "Start Update": downloads the archive, then runs extract(). Only a
     // whole answer beginning with "2" and within the archive limit is an
     // archive; on any other ending no archive is left in the base folder.

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QScopeGuard>
 
@@ -137,6 +138,11 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
             QStringLiteral("Stopped at %1: the files would be larger than %2 bytes in all").arg(stored).arg(m_totalLimit));
     };
 
+    // Every file goes into place at the end, together: each whole or not at
+    // all after a crash, at one flush for the whole archive. A link already
+    // in the folder is replaced by its file, never written through.
+    TextFile::AtomicWriteSet files(TextFile::AtomicWriteSet::Flush::FileSystemOnce,
+        TextFile::AtomicWriteSet::Links::Replace);
     int written = 0;
     qint64 total = 0; // bytes of the files written
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -169,6 +175,13 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
             stopped(stored);
             break;
         }
+        // A folder in the way would stop the files put in place after it.
+        const QString target = folder + u'/' + name;
+        if (const QFileInfo existing(target); existing.isDir() && !existing.isSymLink()) {
+            emit message(ZIP_ER_WRITE,
+                QStringLiteral("Cannot write file %1. A folder of that name is in the way.").arg(target));
+            continue;
+        }
         emit message(Information,
             name == stored ? QStringLiteral("Extracting %1").arg(name)
                            : QStringLiteral("Extracting %1 as %2").arg(stored, name));
@@ -185,7 +198,7 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
         try {
             // Dropped unfinished, the temporary goes with it: the old file
             // stays as it was and no part of the entry is left.
-            TextFile::AtomicFileWriter file(folder + u'/' + name);
+            TextFile::AtomicFileWriter file(files, target);
             bool complete = true;
             char piece[PieceSize];
             for (;;) {
@@ -213,7 +226,7 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
                 emit progress(Progress::Update, name, size);
             }
             if (complete) {
-                file.commit();
+                file.finish();
                 total += file.size();
                 ++written;
             }
@@ -222,6 +235,13 @@ int ZipExtractor::extractAll(const QString& archivePath, const QString& folder)
         }
         if (stop)
             break;
+    }
+    try {
+        files.commit();
+    } catch (const MorvexError& e) {
+        // The files put in place before the failure stay; the others keep
+        // their old bytes.
+        emit message(ZIP_ER_WRITE, e.message());
     }
     emit message(Information, QStringLiteral("Files extracted: %1").arg(written));
     emit progress(Progress::EndOfBatch, {}, 0);

@@ -12,7 +12,11 @@
 // name ends in a separator is a folder and is skipped; so is one whose last
 // part is empty, "." or "..", or whose stored name holds a NUL byte. Each
 // file replaces a file of the same name atomically: an entry that cannot be
-// read whole leaves the old file as it was.
+// read whole leaves the old file as it was. The files go into place together
+// once every entry has been read, so that one flush of the file system
+// serves the whole archive; a crash leaves each file whole, old or new. A
+// link standing in the folder under an entry's name is replaced by the
+// file: nothing is written outside the folder.
 //
 // Each entry streams into its temporary file, so memory stays small whatever
 // an entry expands to. Limits on one file and on all files together keep a

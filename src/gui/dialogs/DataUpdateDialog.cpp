@@ -16,7 +16,8 @@
 
 using FormHelpers::named;
 
-DataUpdateDialog::DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, QWidget* owner)
+DataUpdateDialog::DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, const QString& timeOut,
+    QWidget* owner)
     : QDialog(owner,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -25,6 +26,7 @@ DataUpdateDialog::DataUpdateDialog(const Workspace& workspace, const ProxyValues
     setObjectName(QStringLiteral("dataUpdateDialog"));
     setWindowTitle(DataUpdate::Caption);
     m_update->setObjectName(QStringLiteral("dataUpdate"));
+    m_update->setTimeout(timeOut);
 
     auto* layout = new QVBoxLayout(this);
     m_status = named(new QLabel(m_update->status(), this), "updateStatusLabel");

@@ -20,8 +20,9 @@ class Workspace;
 class DataUpdateDialog : public QDialog {
     Q_OBJECT
 public:
-    // The proxy is the submission client's at the moment the dialog opens.
-    DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, QWidget* owner);
+    // The proxy is the submission client's at the moment the dialog opens;
+    // the time-out is the Options tab's text, which bounds the download.
+    DataUpdateDialog(const Workspace& workspace, const ProxyValues& proxy, const QString& timeOut, QWidget* owner);
     ~DataUpdateDialog() override;
 
     bool isUpdating() const;

@@ -3,11 +3,14 @@
 #include "support/SampleSite.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,9 +82,63 @@ TEST(BatchImport, ListsTheFolderFilesInNameOrderAndNeverMakesTheFolder)
     EXPECT_EQ(import.fileNames(), QStringList());
     EXPECT_FALSE(dir.exists("batch"));
 
-    for (const QString f : {"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt"})
+    for (const QString& f :
+        QStringList{"b.txt", "A.txt", "c", ".hidden", "sub/inner.txt", "zz", QString::fromUtf8("Émile")})
         dir.writeLines("batch/" + f, {"[Morvex Profile]"});
-    EXPECT_EQ(import.fileNames(), (QStringList{"A.txt", "b.txt", "c"}));
+    EXPECT_EQ(import.fileNames(), (QStringList{"A.txt", "b.txt", "c", QString::fromUtf8("Émile"), "zz"}));
+}
+
+// The list holds what the import reads and nothing it would refuse: plain
+// files and links to them, and a link whose file is gone, which the import
+// then reports. A name that is not UTF-8 is listed too, one character a byte,
+// and that name reads and deletes the file.
+TEST(BatchImport, ListsWhatTheImportReadsByTheNamesTheFileSystemGives)
+{
+    TempBaseDir dir;
+    const SiteProfileStore profiles(dir.workspace());
+    const BatchImport import(dir.workspace(), profiles);
+    dir.writeLines("batch/plain.txt", batchLines("Plain", "1"));
+    dir.writeLines("outside.txt", batchLines("Out", "2"));
+    QDir().mkpath(dir.path("batch/folder"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.path("batch/pipe")).constData(), 0600), 0);
+    const auto link = [&](const QString& target, const QString& name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir.path("batch/" + name))), 0);
+    };
+    link("/dev/null", "device link");
+    link(dir.path("batch/pipe"), "pipe link");
+    link(dir.path("batch/folder"), "folder link");
+    link(dir.path("outside.txt"), "file link");
+    link(dir.path("gone.txt"), "dangling link");
+    const QByteArray latin1Name = QFile::encodeName(dir.path("batch/")) + "caf\xE9 \x80.txt";
+    {
+        const QByteArray bytes = batchLines("Latin", "3").join("\r\n").toUtf8();
+        // Qt cannot name such a file: the bytes go straight to the system.
+        const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(fd);
+    }
+    const QString latin1Text = QString::fromUtf8("café €.txt");
+
+    EXPECT_EQ(import.fileNames(), (QStringList{latin1Text, "dangling link", "file link", "plain.txt"}));
+
+    const ImportOutcome latin = import.importFiles({latin1Text});
+    EXPECT_EQ(latin.error, "");
+    EXPECT_EQ(latin.saved, QStringList{latin1Text});
+    EXPECT_EQ(latin.lastRead->record, asLoaded(sampleRecord("3")));
+    EXPECT_EQ(SiteProfileStore(dir.workspace()).load("Latin").record.title, sampleRecord("3").title);
+
+    const ImportOutcome dangling = import.importFiles({"plain.txt", "dangling link"});
+    EXPECT_EQ(dangling.error,
+        "Cannot open file " + dir.path("batch/dangling link")
+            + ". The file it links to is missing: " + dir.path("gone.txt"));
+    EXPECT_EQ(dangling.saved, QStringList{"plain.txt"}) << "the files before it are saved";
+
+    const DeleteOutcome deleted = import.deleteFiles({latin1Text, "dangling link"});
+    EXPECT_EQ(deleted.notDeleted, QStringList());
+    EXPECT_EQ(deleted.remaining, (QStringList{"file link", "plain.txt"}));
+    struct stat st { };
+    EXPECT_NE(::lstat(latin1Name.constData(), &st), 0);
 }
 
 // The edge cases of an import: two files with one profile name, a file

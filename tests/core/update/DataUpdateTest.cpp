@@ -487,3 +487,32 @@ TEST_F(DataUpdateTest, EntriesBeyondTheSizeLimitsAreRefused)
 }
 
 } // namespace
+
+// A link already standing in data/ under an entry's name is replaced by the
+// entry's file: the update writes nothing outside data/, whatever the link
+// names (a file, a folder, nothing).
+TEST_F(DataUpdateTest, ALinkInTheDataFolderIsReplacedByItsFileNeverWrittenThrough)
+{
+    base.writeLines("outside/Yahoo.mvz", {"the user's own file"});
+    QDir().mkpath(base.path("outside/folder"));
+    QDir().mkpath(base.path("data"));
+    ASSERT_TRUE(QFile::link(base.path("outside/Yahoo.mvz"), base.path("data/Yahoo.mvz")));
+    ASSERT_TRUE(QFile::link(base.path("outside/folder"), base.path("data/Lycos.mvz")));
+    ASSERT_TRUE(QFile::link(base.path("outside/gone.mvz"), base.path("data/Excite.mvz")));
+    const QStringList outsideBefore = filesIn(base.path("outside"));
+    server.script(archiveReply(makeZip({{"Yahoo.mvz", "yahoo"}, {"Lycos.mvz", "lycos"}, {"Excite.mvz", "excite"}})));
+
+    DataUpdate update(base.workspace(), QString(), 80);
+    Shown shown(update);
+    EXPECT_EQ(update.start().outcome, DataUpdate::Outcome::Completed);
+    EXPECT_EQ(shown.errorBoxes, QStringList());
+    for (const auto& [name, bytes] : {std::pair{"Yahoo.mvz", "yahoo"}, {"Lycos.mvz", "lycos"}, {"Excite.mvz", "excite"}}) {
+        const QFileInfo file(base.path("data/") + name);
+        EXPECT_FALSE(file.isSymLink()) << name;
+        EXPECT_TRUE(file.isFile()) << name;
+        EXPECT_EQ(base.readBytes(QString("data/") + name), bytes) << name;
+    }
+    EXPECT_EQ(base.readLines("outside/Yahoo.mvz"), QStringList{"the user's own file"});
+    EXPECT_EQ(filesIn(base.path("outside")), outsideBefore);
+    EXPECT_EQ(filesIn(base.path("outside/folder")), QStringList());
+}
