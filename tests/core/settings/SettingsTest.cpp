@@ -4,6 +4,7 @@
 #include "core/settings/SettingsStore.h"
 #include "support/TestEnv.h"
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <optional>
 #include <gtest/gtest.h>
@@ -88,10 +89,12 @@ const QStringList ReadOrder = [] {
     return names;
 }();
 
+// Every value stored as text, in one write.
 void putAllStored()
 {
+    QSettings s("Brennmoor", "Morvex");
     for (const StoredValue& v : Stored)
-        putSetting(v.name, QString::fromLatin1(v.stored));
+        s.setValue(QStringLiteral("init/") + v.name, QString::fromLatin1(v.stored));
 }
 
 TEST(Settings, AreReadAndWrittenInTheirOwnOrders)
