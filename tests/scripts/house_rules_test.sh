@@ -43,23 +43,8 @@ printf 'int twice(int value)\n{\n    return value * 2;\n}\nint thrice(int value)
 
 # A finding of modernize-use-override and one of performance-unnecessary-value-param.
 finding="$(tree finding)"
-cat >"$finding/src/file.cpp" <<'CODE'
-#include <string>
-
-struct Base {
-    virtual ~Base() = default;
-    virtual int size(const std::string& text) const { return int(text.size()); }
-};
-
-struct Derived : Base {
-    virtual int size(const std::string& text) const { return int(text.size()) + 1; }
-};
-
-int length(std::string text)
-{
-    return int(text.size());
-}
-CODE
+sed 's/    int size\(.*\) override {/    virtual int size\1 {/' "$clean/src/file.cpp" >"$finding/src/file.cpp"
+printf '\nint length(std::string text)\n{\n    return int(text.size());\n}\n' >>"$finding/src/file.cpp"
 
 bash "$scripts/format_check.sh" "$format" "$clean" >"$scratch/out" 2>&1
 check "the style check passes a tree in style" test $? -eq 0
