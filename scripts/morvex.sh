@@ -2,7 +2,8 @@
 # Builds Morvex, installing what it lacks where the system's packages come
 # from apt (Debian, Ubuntu), and either starts it or runs the tests.
 #   scripts/morvex.sh run    build, ready the working folder, start Morvex
-#   scripts/morvex.sh test   build and run every test
+#   scripts/morvex.sh test   build and run every test, the style check
+#                            (clang-format) and the lint (clang-tidy) among them
 # On other systems it builds when what Morvex needs is already there, and
 # otherwise says what to install.
 set -euo pipefail
@@ -42,6 +43,8 @@ test_needs=(
   "xvfb-run|command xvfb-run|xvfb"
   "xauth|command xauth|xauth"
   "xprop|command xprop|x11-utils"
+  "clang-format 14|command clang-format-14|clang-format-14"
+  "clang-tidy 14|command run-clang-tidy-14|clang-tidy-14"
 )
 
 is_present() { # kind, names...

@@ -249,9 +249,15 @@ TEST_F(Ranking, ASecondPressDuringACheckStartsNothing)
 {
     server.script(slowPage(E::WebCrawler, others(3)));
     fillIn("shop.test", "widgets", "50", {E::WebCrawler});
-    whenRequestArrives(1, [this] { rankingPage().rankSite(); });
+    bool pressedAgain = false;
+    whenRequestArrives(1, [this, &pressedAgain] {
+        rankingPage().rankSite();
+        pressedAgain = true;
+    });
     rankSite();
-    QTest::qWait(50);
+    // The second press was made while the first check waited, and whatever it
+    // might have started has ended too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressedAgain && !check().isRunning(); }, 5000));
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(row(E::WebCrawler), (Row{"Checked Web Crawler", false, "   "}));
 }

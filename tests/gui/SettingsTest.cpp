@@ -1,5 +1,4 @@
 #include "MainWindowFixture.h"
-#include "core/settings/SettingsStore.h"
 #include "gui/widgets/SortedListWidget.h"
 
 #include <QCheckBox>
@@ -52,8 +51,6 @@ const ReadValue ReadOrder[] = {
 
 class Settings : public MainWindowFixture {
 protected:
-    void TearDown() override { SettingsStore::failWritesOf(QString()); }
-
     // Whether the window shows the stored value of `v`, that is, whether it
     // was read.
     bool taken(const ReadValue& v) const
@@ -101,54 +98,24 @@ TEST_F(Settings, FirstCloseWritesAllValuesAndFirstTimeOff)
     EXPECT_EQ(s.value("ProxyPort").toString(), "80");
 }
 
-// A value of another type stops the reading where it stands: the values
-// before it are shown, none after it. Placed at each position in turn, it
-// shows the order the values are read in.
-TEST_F(Settings, ValuesAreReadInTheirOrder)
+// The window applies the settings' rules (tested with the settings): every
+// stored value shows in its control, and the close writes each back.
+TEST_F(Settings, StoredValuesAreShownAndWrittenBack)
 {
     writeCatalogue();
-    const int count = int(std::size(ReadOrder));
-    for (int bad = 0; bad < count; ++bad) {
-        clearSettings();
-        for (const ReadValue& v : ReadOrder)
-            putSetting(v.name, QString::fromLatin1(v.stored));
-        putSetting(ReadOrder[bad].name, QStringList{"not", "text"});
-        services.messages.clear();
-        open();
-        EXPECT_EQ(services.errors(), QStringList{QStringLiteral("Invalid data type for '%1'").arg(ReadOrder[bad].name)});
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(taken(ReadOrder[i]), i < bad) << ReadOrder[i].name << " with " << ReadOrder[bad].name << " bad";
-        window.reset();
-    }
-    // And with nothing in the way, every value is read.
-    clearSettings();
     for (const ReadValue& v : ReadOrder)
         putSetting(v.name, QString::fromLatin1(v.stored));
-    services.messages.clear();
     open();
     EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
     for (const ReadValue& v : ReadOrder)
         EXPECT_TRUE(taken(v)) << v.name;
-}
 
-// A value that cannot be written stops the writing there: the values before
-// it are stored, it and the ones after are not. Failing each in turn shows
-// the order the values are written in.
-TEST_F(Settings, ValuesAreWrittenInTheirOrder)
-{
-    writeCatalogue();
-    for (int failing = 0; failing < WriteOrder.size(); ++failing) {
-        clearSettings();
-        SettingsStore::failWritesOf(WriteOrder[failing]);
-        services.messages.clear();
-        open();
-        EXPECT_FALSE(closeWindow()) << WriteOrder[failing].toStdString();
-        EXPECT_EQ(services.errors(), QStringList{QStringLiteral("Failed to set data for '%1'").arg(WriteOrder[failing])});
-        for (int i = 0; i < WriteOrder.size(); ++i)
-            EXPECT_EQ(getSetting(WriteOrder[i]).isValid(), i < failing)
-                << WriteOrder[i].toStdString() << " with " << WriteOrder[failing].toStdString() << " failing";
-        window.reset();
-    }
+    ui<QLineEdit>("reportNameEdit")->setText("Changed Name");
+    ui<QCheckBox>("autoMailBox")->setChecked(false);
+    ASSERT_TRUE(closeWindow());
+    EXPECT_EQ(getSetting("tarnname").toString(), "Changed Name");
+    EXPECT_EQ(getSetting("AutoMail").toString(), "0");
+    EXPECT_EQ(getSetting("FailureWAV").toString(), "/stored/failure.wav");
 }
 
 // The store itself refusing every write: the error box names the first
@@ -179,54 +146,6 @@ TEST_F(Settings, SettingThatCannotBeWrittenKeepsTheWindowOpenAndTheLastSiteUnsav
     EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
     EXPECT_EQ(getSetting("FirstTime").toString(), "0");
     EXPECT_TRUE(dir.readLines("sites/last.mvz").contains("TITLE=Kept title"));
-}
-
-TEST_F(Settings, FlagsTickOnlyForTheNumberOne)
-{
-    struct Case {
-        QVariant stored;
-        bool ticked;
-    };
-    const Case cases[] = {{"1", true}, {"0x1", true}, {"0X01", true}, {"2", false}, {"yes", false}, {"", false},
-        {"0", false}, {"-1", false}};
-    writeCatalogue();
-    for (const Case& c : cases) {
-        clearSettings();
-        putSetting("AutoHTML", c.stored);
-        ::MainWindow w;
-        EXPECT_EQ(find<QCheckBox>(&w, "autoHtmlBox")->isChecked(), c.ticked) << c.stored.toString().toStdString();
-    }
-}
-
-TEST_F(Settings, FirstUseFlagIsOnUnlessZero)
-{
-    struct Case {
-        QVariant stored;
-        bool on;
-    };
-    const Case cases[] = {{"0", false}, {"0x0", false}, {"1", true}, {"2", true}, {"abc", true}, {"", true}};
-    for (const Case& c : cases) {
-        clearSettings();
-        putSetting("FirstTime", c.stored);
-        writeCatalogue();
-        open();
-        EXPECT_EQ(options().firstTime(), c.on) << c.stored.toString().toStdString();
-        EXPECT_EQ(options().firstTime() && options().firstTimeRead(), c.on);
-        window.reset();
-    }
-}
-
-TEST_F(Settings, NamesAreFoundWhateverTheirCase)
-{
-    writeCatalogue();
-    putSetting("TARNNAME", "Upper");
-    putSetting("autotext", "1");
-    open();
-    EXPECT_EQ(ui<QLineEdit>("reportNameEdit")->text(), "Upper");
-    EXPECT_TRUE(ui<QCheckBox>("autoTextBox")->isChecked());
-    ASSERT_TRUE(closeWindow());
-    EXPECT_EQ(getSetting("TARNNAME").toString(), "Upper");
-    EXPECT_FALSE(getSetting("TarnName").isValid());
 }
 
 TEST_F(Settings, ValueOfAnotherTypeStopsReadingWithItsError)

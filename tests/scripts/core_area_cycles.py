@@ -85,6 +85,10 @@ def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2]
     core = root / "src" / "core"
     edges = area_edges(core)
+    # A wrong folder would otherwise pass as a tree without cycles.
+    if not edges:
+        print(f"No C++ file under {core}: give the root of the source tree.", file=sys.stderr)
+        return 1
     cycles = [c for c in strongly_connected(edges) if len(c) > 1]
     if not cycles:
         print(f"No include cycle between the {len(edges)} areas of {core}.")

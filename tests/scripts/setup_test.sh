@@ -13,7 +13,7 @@ source "$source_dir/tests/scripts/checks.sh"
 
 # The system's tools, less those the set-up looks for.
 looked_for=(apt apt-get dpkg dpkg-query sudo pkg-config cmake ctest g++ c++ make xvfb-run xauth python3
-            desktop-file-validate appstreamcli groff xprop id)
+            desktop-file-validate appstreamcli groff xprop clang-format-14 run-clang-tidy-14 id)
 system="$scratch/system"
 mkdir -p "$system"
 for folder in /usr/local/bin /usr/bin /bin /usr/sbin /sbin; do
@@ -95,7 +95,7 @@ STANDIN
 for recorder in apt-get ctest; do
   printf '#!/usr/bin/env bash\necho "%s $*" >>"$CALLS"\n' "$recorder" >"$tools/$recorder"
 done
-for present in g++ make xauth desktop-file-validate appstreamcli groff xprop; do
+for present in g++ make xauth desktop-file-validate appstreamcli groff xprop clang-format-14 run-clang-tidy-14; do
   printf '#!/usr/bin/env bash\nexit 0\n' >"$tools/$present"
 done
 chmod +x "$tools"/*
@@ -239,6 +239,8 @@ installs=(
   "test|0|gtest aiosmtpd desktop-file-validate|libgtest-dev libgmock-dev python3-aiosmtpd desktop-file-utils"
   "test|0|appstreamcli groff xvfb-run xauth xprop|appstream groff-base xvfb xauth x11-utils"
   "test|0|libcurl Qt6Test|libcurl4-openssl-dev qt6-base-dev"
+  "test|0|clang-format-14 run-clang-tidy-14|clang-format-14 clang-tidy-14"
+  "run|0|clang-format-14 run-clang-tidy-14|-"
   "run|1000|libzip|libzip-dev"
 )
 for case in "${installs[@]}"; do

@@ -41,7 +41,7 @@ QString EngineDefinitionFile::pathFor(const Workspace& workspace, const QString&
     // dot name would let one of them read any file on the machine.
     if (engine.contains(u'/') || engine.contains(u'\\') || engine == u"." || engine == u"..")
         return QString();
-    return dataFolder(workspace) + engine + QStringLiteral(".mvz");
+    return workspace.engineFile(engine);
 }
 
 QString EngineDefinitionFile::locate(const Workspace& workspace, const QString& engine)
@@ -72,7 +72,7 @@ bool EngineDefinitionFile::exists(const Workspace& workspace, const QString& eng
 
 QString EngineDefinitionFile::matchIgnoringCase(const QStringList& fileNames, const QString& engine)
 {
-    const QString wanted = engine + QStringLiteral(".mvz");
+    const QString wanted = Workspace::engineFileName(engine);
     QString best;
     for (const QString& name : fileNames) {
         // Code order makes the choice the same whatever order the folder lists.

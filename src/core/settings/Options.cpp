@@ -5,10 +5,11 @@
 Options::Options(QObject* parent)
     : QObject(parent)
 {
-    // The texts the controls hold before any setting is read.
+    // The texts the controls hold before any setting is read. The report
+    // address's stored default is the maker's site (the settings' own).
     m_texts[index(Key::ReportUrl)] = QStringLiteral("http://");
-    m_texts[index(Key::ProxyPort)] = QStringLiteral("80");
-    m_texts[index(Key::TimeOut)] = QStringLiteral("60");
+    m_texts[index(Key::ProxyPort)] = DefaultProxyPort;
+    m_texts[index(Key::TimeOut)] = DefaultTimeOut;
 }
 
 void Options::setCustomMessage(const QStringList& lines)

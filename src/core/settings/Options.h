@@ -8,8 +8,9 @@
 
 // What an HTTP client holds of the proxy: an empty server connects directly.
 struct ProxyValues {
+    static constexpr std::uint16_t DefaultPort = 80;
     QString server;
-    std::uint16_t port = 80;
+    std::uint16_t port = DefaultPort;
 };
 
 // The user's options as the Options tab (and the Page Builder's forward box)
@@ -44,6 +45,11 @@ public:
         FailureSound,
     };
     static constexpr int KeyCount = 22;
+
+    // The proxy port and the time-out the controls hold before any setting is
+    // read, and what the settings give when the value is missing.
+    static inline const QString DefaultProxyPort = QString::number(ProxyValues::DefaultPort);
+    static inline const QString DefaultTimeOut = QStringLiteral("60");
 
     explicit Options(QObject* parent = nullptr);
 

@@ -16,8 +16,8 @@ std::vector<Value> readOrder()
         {"tarnurl", F::Text, BuiltinSettings::makerUrl(), K::ReportUrl},
         {"Proxy", F::Flag, {}, K::UseProxy},
         {"ProxyServer", F::Text, "", K::ProxyServer},
-        {"ProxyPort", F::Text, "80", K::ProxyPort},
-        {"HTTPTimeOut", F::Text, "60", K::TimeOut},
+        {"ProxyPort", F::Text, Options::DefaultProxyPort, K::ProxyPort},
+        {"HTTPTimeOut", F::Text, Options::DefaultTimeOut, K::TimeOut},
         {"AutoMail", F::Flag, {}, K::AutoMail},
         {"AutoHTML", F::Flag, {}, K::AutoHtml},
         {"AutoText", F::Flag, {}, K::AutoText},
@@ -36,6 +36,14 @@ std::vector<Value> readOrder()
         {"CompleteWAV", F::Text, "", K::CompletionSound},
         {"FailureWAV", F::Text, "", K::FailureSound},
     };
+}
+
+QString defaultText(Options::Key key)
+{
+    for (const Value& v : readOrder())
+        if (v.form == Form::Text && v.key == key)
+            return v.defaultText;
+    return QString();
 }
 
 QStringList writeOrder()

@@ -24,6 +24,8 @@ struct Value {
 // The 23 values in reading order. The default of tarnurl is the maker's
 // address, so it is looked up each time.
 std::vector<Value> readOrder();
+// What a missing text value gives; empty for a key that is no text value.
+QString defaultText(Options::Key key);
 // The write names in writing order.
 QStringList writeOrder();
 

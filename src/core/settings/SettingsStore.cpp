@@ -5,19 +5,6 @@
 #include <QSettings>
 #include <QVariant>
 
-namespace {
-QString& failingName()
-{
-    static QString name;
-    return name;
-}
-} // namespace
-
-void SettingsStore::failWritesOf(const QString& name)
-{
-    failingName() = name;
-}
-
 SettingsStore::SettingsStore()
     : m_settings(std::make_unique<QSettings>(QStringLiteral("Brennmoor"), QStringLiteral("Morvex")))
 {
@@ -57,13 +44,9 @@ QString SettingsStore::readText(const QString& name, const QString& def) const
 
 void SettingsStore::writeText(const QString& name, const QString& value)
 {
-    const QString& failing = failingName();
-    const bool refused = !failing.isEmpty() && failing.compare(name, Qt::CaseInsensitive) == 0;
-    if (!refused) {
-        const QString stored = storedName(name);
-        m_settings->setValue(stored.isEmpty() ? name : stored, value);
-        m_settings->sync();
-    }
-    if (refused || m_settings->status() != QSettings::NoError)
+    const QString stored = storedName(name);
+    m_settings->setValue(stored.isEmpty() ? name : stored, value);
+    m_settings->sync();
+    if (m_settings->status() != QSettings::NoError)
         throw MorvexError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }

@@ -28,11 +28,6 @@ public:
     // '<name>'") when it cannot be stored.
     virtual void writeText(const QString& name, const QString& value);
 
-    // For tests: from now on, writing the value of this name (compared
-    // without regard to case) fails as a store that cannot be written does.
-    // An empty name lets every write through again.
-    static void failWritesOf(const QString& name);
-
 private:
     QString storedName(const QString& name) const;
     std::unique_ptr<QSettings> m_settings;

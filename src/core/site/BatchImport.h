@@ -97,7 +97,7 @@ public:
     // Saves go through the program's profile store.
     BatchImport(const Workspace& workspace, const SiteProfileStore& profiles);
 
-    QString folder() const { return m_folder; } // BaseDir + "batch/"
+    QString folder() const { return m_folder; } // the working folder's batch folder
 
     // The names of the files the import reads (plain files and links to
     // them, and links whose file is missing, which the import reports; not

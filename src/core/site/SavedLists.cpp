@@ -11,19 +11,6 @@
 
 namespace {
 
-// The base names of the program's own files in the sites folder; a list of
-// the same name would replace or delete one of them.
-const QStringList ReservedNames = {
-    QStringLiteral("mvzprofiles"),
-    QStringLiteral("mvzplist"),
-    QStringLiteral("mvzurls"),
-    QStringLiteral("mvzurlsrev"),
-    QStringLiteral("mvzbatch"),
-    QStringLiteral("englist"),
-    QStringLiteral("last"),
-    QStringLiteral("custmsg"),
-};
-
 // ".mvb" and ".mvz" alike.
 constexpr int ListExtensionLength = 4;
 
@@ -31,7 +18,7 @@ constexpr int ListExtensionLength = 4;
 
 SavedLists::SavedLists(Kind kind, const Workspace& workspace)
     : m_kind(kind)
-    , m_folder(workspace.sitesFolder())
+    , m_workspace(workspace)
 {
 }
 
@@ -47,12 +34,12 @@ SavedLists SavedLists::engineLists(const Workspace& workspace)
 
 QString SavedLists::namesPath() const
 {
-    return m_folder + (m_kind == Kind::Batch ? QStringLiteral("mvzbatch.mvz") : QStringLiteral("englist.mvz"));
+    return m_kind == Kind::Batch ? m_workspace.batchListNamesFile() : m_workspace.engineListNamesFile();
 }
 
 QString SavedLists::listPath(const QString& name) const
 {
-    return m_folder + name + (m_kind == Kind::Batch ? QStringLiteral(".mvb") : QStringLiteral(".mvz"));
+    return m_kind == Kind::Batch ? m_workspace.batchListFile(name) : m_workspace.engineListFile(name);
 }
 
 bool SavedLists::namesExist() const
@@ -91,7 +78,7 @@ QString SavedLists::nameProblem(const QString& name, Kind kind)
     // case is ignored here, so the sites folder stays safe on a file system
     // that ignores it.
     if (kind == Kind::Engine)
-        for (const QString& reserved : ReservedNames)
+        for (const QString& reserved : Workspace::ownSitesFileBaseNames())
             if (name.compare(reserved, Qt::CaseInsensitive) == 0)
                 return QStringLiteral("\"%1\" is the name of one of Morvex's own files and cannot be used as a "
                                       "list name.")

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/workspace/Workspace.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class Workspace;
 
 // What a list operation gives back: a text for the user, if it has one, and
 // for a load the entries read.
@@ -33,8 +33,8 @@ class SavedLists {
 public:
     enum class Kind { Batch, Engine };
 
-    static SavedLists batchLists(const Workspace& workspace); // mvzbatch.mvz, <name>.mvb
-    static SavedLists engineLists(const Workspace& workspace); // englist.mvz, <name>.mvz
+    static SavedLists batchLists(const Workspace& workspace);
+    static SavedLists engineLists(const Workspace& workspace);
 
     Kind kind() const { return m_kind; }
     QString namesPath() const;
@@ -70,5 +70,5 @@ private:
     SavedLists(Kind kind, const Workspace& workspace);
 
     Kind m_kind;
-    QString m_folder;
+    Workspace m_workspace;
 };

@@ -150,6 +150,10 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section)
 
 SiteProfileStore::SiteProfileStore(const Workspace& workspace)
     : m_folder(workspace.sitesFolder())
+    , m_storePath(workspace.profileStoreFile())
+    , m_namesPath(workspace.profileNamesFile())
+    , m_urlsPath(workspace.savedUrlsFile())
+    , m_indexPath(workspace.urlIndexFile())
     , m_cache(std::make_unique<IniFileCache>())
 {
 }
@@ -157,23 +161,6 @@ SiteProfileStore::SiteProfileStore(const Workspace& workspace)
 SiteProfileStore::~SiteProfileStore() = default;
 SiteProfileStore::SiteProfileStore(SiteProfileStore&&) noexcept = default;
 SiteProfileStore& SiteProfileStore::operator=(SiteProfileStore&&) noexcept = default;
-
-QString SiteProfileStore::storePath() const
-{
-    return m_folder + QStringLiteral("mvzprofiles.mvz");
-}
-QString SiteProfileStore::namesPath() const
-{
-    return m_folder + QStringLiteral("mvzplist.mvz");
-}
-QString SiteProfileStore::urlsPath() const
-{
-    return m_folder + QStringLiteral("mvzurls.mvz");
-}
-QString SiteProfileStore::indexPath() const
-{
-    return m_folder + QStringLiteral("mvzurlsrev.mvz");
-}
 
 bool SiteProfileStore::storeExists() const
 {
@@ -183,6 +170,11 @@ bool SiteProfileStore::storeExists() const
 ProfileLists SiteProfileStore::loadLists() const
 {
     return ProfileLists{loadIfExists(namesPath()), loadIfExists(urlsPath())};
+}
+
+std::optional<QStringList> SiteProfileStore::savedUrls() const
+{
+    return Workspace::readListIfPresent(urlsPath());
 }
 
 void SiteProfileStore::stageLists(TextFile::AtomicWriteSet& set, const ProfileLists& lists) const

@@ -31,8 +31,8 @@ SiteRecord readProfileRecord(const IniFile& ini, const QString& section);
 // The name and address lists that the profile dialogs hold in memory and
 // write back whole after each save or delete.
 struct ProfileLists {
-    QStringList names; // the name box's items (mvzplist.mvz)
-    QStringList urls; // the saved full addresses (mvzurls.mvz)
+    QStringList names; // the name box's items
+    QStringList urls; // the saved full addresses
 };
 
 // A profile as Load gives it back.
@@ -61,15 +61,18 @@ public:
     SiteProfileStore(SiteProfileStore&&) noexcept;
     SiteProfileStore& operator=(SiteProfileStore&&) noexcept;
 
-    QString folder() const { return m_folder; } // BaseDir + "sites/"
-    QString storePath() const; // mvzprofiles.mvz
-    QString namesPath() const; // mvzplist.mvz
-    QString urlsPath() const; // mvzurls.mvz
-    QString indexPath() const; // mvzurlsrev.mvz
+    // The working folder's sites folder and the store's four files in it.
+    QString folder() const { return m_folder; }
+    QString storePath() const { return m_storePath; }
+    QString namesPath() const { return m_namesPath; }
+    QString urlsPath() const { return m_urlsPath; }
+    QString indexPath() const { return m_indexPath; }
     bool storeExists() const;
 
     // The name and address lists as stored; a missing file gives an empty list.
     ProfileLists loadLists() const;
+    // The saved full addresses; nothing when their file does not exist.
+    std::optional<QStringList> savedUrls() const;
 
     // Saves the record under name (the section matched without regard to case,
     // a new one added at the end) and points fullUrl's index entry at name.
@@ -114,6 +117,10 @@ private:
     void stageLists(TextFile::AtomicWriteSet& set, const ProfileLists& lists) const;
 
     QString m_folder;
+    QString m_storePath;
+    QString m_namesPath;
+    QString m_urlsPath;
+    QString m_indexPath;
     std::unique_ptr<IniFileCache> m_cache;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/workspace/Workspace.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -7,7 +9,7 @@
 // to a log that exists, so clearing the log is what starts logging.
 namespace ErrorLog {
 
-inline const QString FileName = QStringLiteral("error.log");
+inline const QString FileName = Workspace::errorLogFile();
 inline const QString Heading = QStringLiteral("Morvex Error Log...");
 
 // "=-" 29 times.

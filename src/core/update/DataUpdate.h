@@ -31,7 +31,7 @@ public:
     // Put before an extraction error's text in the box extractionError() asks for.
     static inline const QString ExtractionErrorPrefix = QStringLiteral("Error Msg from DLL: ");
 
-    // ExpectedSize before a Content-Length header has been seen.
+    // The announced size (expectedSize()) before a Content-Length header has been seen.
     static constexpr int UnknownSize = 2147483647;
     // The largest archive taken: the engine data are far smaller.
     static constexpr qint64 DefaultArchiveLimit = qint64{32} * 1024 * 1024;

@@ -18,11 +18,20 @@ Workspace::Workspace()
 {
 }
 
-Workspace::Workspace(QString baseDir)
-    : m_base(std::move(baseDir))
+Workspace::Workspace(QString folder)
+    : m_base(std::move(folder))
 {
     if (!m_base.endsWith(u'/'))
         m_base += u'/';
+}
+
+QStringList Workspace::ownSitesFileBaseNames()
+{
+    QStringList names;
+    for (const QString* name : {&ProfileStoreName, &ProfileNamesName, &SavedUrlsName, &UrlIndexName,
+             &BatchListNamesName, &EngineListNamesName, &LastSiteName, &CustomMessageName})
+        names << QFileInfo(*name).completeBaseName();
+    return names;
 }
 
 std::optional<QStringList> Workspace::readListIfPresent(const QString& path)
@@ -65,7 +74,7 @@ void Workspace::saveCustomMessage(const QStringList& lines) const
 
 void Workspace::makeSitesFolder() const
 {
-    const QString folder = path(QStringLiteral("sites"));
+    const QString folder = path(SitesFolder.chopped(1));
     if (!QDir().mkpath(folder))
         throw MorvexError(QStringLiteral("Unable to create directory %1").arg(folder));
 }

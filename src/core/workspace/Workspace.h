@@ -15,27 +15,52 @@ public:
     // The current folder.
     Workspace();
     // A given folder (tests, benchmarks); a missing trailing "/" is added.
-    explicit Workspace(QString baseDir);
+    explicit Workspace(QString folder);
 
     // The folder with a trailing "/".
     const QString& baseDir() const { return m_base; }
     QString path(const QString& relative) const { return m_base + relative; }
 
-    QString dataFolder() const { return path(QStringLiteral("data/")); }
-    QString sitesFolder() const { return path(QStringLiteral("sites/")); }
+    QString dataFolder() const { return path(DataFolder); }
+    QString sitesFolder() const { return path(SitesFolder); }
     QString reportsFolder() const { return path(QStringLiteral("reports/")); }
     QString batchFolder() const { return path(QStringLiteral("batch/")); }
 
-    QString categoryFile() const { return path(QStringLiteral("data/categories.mvz")); }
-    QString engineIndexFile() const { return path(QStringLiteral("data/sites.mvz")); }
-    QString customEngineFile() const { return path(QStringLiteral("data/custeng.mvz")); }
-    QString versionFile() const { return path(QStringLiteral("data/mvversion.mvz")); }
-    QString lastSiteFile() const { return path(QStringLiteral("sites/last.mvz")); }
-    QString customMessageFile() const { return path(QStringLiteral("sites/custmsg.mvz")); }
+    // The engine data.
+    QString categoryFile() const { return path(DataFolder + QStringLiteral("categories.mvz")); }
+    QString engineIndexFile() const { return path(DataFolder + QStringLiteral("sites.mvz")); }
+    QString customEngineFile() const { return path(DataFolder + QStringLiteral("custeng.mvz")); }
+    QString versionFile() const { return path(DataFolder + QStringLiteral("mvversion.mvz")); }
+    // An engine's definition file by its exact name (the name is not checked).
+    QString engineFile(const QString& engine) const { return dataFolder() + engineFileName(engine); }
+    static QString engineFileName(const QString& engine) { return engine + ListExtension; }
+
+    // The sites folder.
+    QString lastSiteFile() const { return path(SitesFolder + LastSiteName); }
+    QString customMessageFile() const { return path(SitesFolder + CustomMessageName); }
+    QString profileStoreFile() const { return path(SitesFolder + ProfileStoreName); }
+    QString profileNamesFile() const { return path(SitesFolder + ProfileNamesName); }
     // The saved sites' full addresses, offered wherever a site is picked.
-    QString savedUrlsFile() const { return path(QStringLiteral("sites/mvzurls.mvz")); }
+    QString savedUrlsFile() const { return path(SitesFolder + SavedUrlsName); }
+    // Which profile each saved full address belongs to.
+    QString urlIndexFile() const { return path(SitesFolder + UrlIndexName); }
+    // The names of the saved batch lists and engine lists, and one list by name.
+    QString batchListNamesFile() const { return path(SitesFolder + BatchListNamesName); }
+    QString engineListNamesFile() const { return path(SitesFolder + EngineListNamesName); }
+    QString batchListFile(const QString& name) const { return path(SitesFolder + name + QStringLiteral(".mvb")); }
+    QString engineListFile(const QString& name) const { return path(SitesFolder + name + ListExtension); }
+    // The base names of the program's own files in the sites folder, which a
+    // saved list may not take.
+    static QStringList ownSitesFileBaseNames();
+
+    // The data update's download and its log.
+    QString updateArchiveFile() const { return path(QStringLiteral("mveng.zip")); }
+    QString updateLogFile() const { return path(QStringLiteral("update.log")); }
+
     // The last traced answer, shown by the trace window.
     QString traceFile() const { return path(QStringLiteral("temp.htm")); }
+    // The error log, named without a folder (see above).
+    static QString errorLogFile() { return QStringLiteral("error.log"); }
 
     // Lines of a list file, or nothing when it does not exist. Throws
     // MorvexError when it exists but cannot be read.
@@ -56,5 +81,17 @@ public:
     void makeSitesFolder() const;
 
 private:
+    static inline const QString DataFolder = QStringLiteral("data/");
+    static inline const QString SitesFolder = QStringLiteral("sites/");
+    static inline const QString ListExtension = QStringLiteral(".mvz");
+    static inline const QString LastSiteName = QStringLiteral("last.mvz");
+    static inline const QString CustomMessageName = QStringLiteral("custmsg.mvz");
+    static inline const QString ProfileStoreName = QStringLiteral("mvzprofiles.mvz");
+    static inline const QString ProfileNamesName = QStringLiteral("mvzplist.mvz");
+    static inline const QString SavedUrlsName = QStringLiteral("mvzurls.mvz");
+    static inline const QString UrlIndexName = QStringLiteral("mvzurlsrev.mvz");
+    static inline const QString BatchListNamesName = QStringLiteral("mvzbatch.mvz");
+    static inline const QString EngineListNamesName = QStringLiteral("englist.mvz");
+
     QString m_base;
 };

@@ -13,7 +13,6 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -227,7 +226,7 @@ void EnginesPage::saveEngineList()
 
 void EnginesPage::loadEngineList()
 {
-    if (!QFileInfo::exists(m_workspace.sitesFolder() + QStringLiteral("englist.mvz"))) {
+    if (!SavedLists::engineLists(m_workspace).namesExist()) {
         UiServices::instance().showMessage(this, QStringLiteral("You cannot load an Engine List until you save one."));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/io/Convert.h"
 #include "core/settings/BuiltinSettings.h"
+#include "core/settings/Settings.h"
 #include "core/submission/ErrorLog.h"
 #include "gui/ErrorLogWindow.h"
 #include "gui/Guarded.h"
@@ -128,7 +129,7 @@ void OptionsPage::build()
     QLineEdit* fromName = lineEdit("mailFromNameEdit", "Outgoing mail will show as being from this name.", 7003);
     QLineEdit* subject = lineEdit("mailSubjectEdit", "Default subject of outgoing e-mail reports.", 7003);
     // The default sender name is shown whole.
-    FormHelpers::makeRoomFor(fromName, QStringLiteral("Morvex by Brennmoor"));
+    FormHelpers::makeRoomFor(fromName, Settings::defaultText(Options::Key::MailFromName));
     int row = 0;
     for (auto [caption, e] : {std::pair{"SMTP Server:", smtpServer}, {"Mail From Address:", fromAddress},
              {"Mail From Name:", fromName}, {"Subject:", subject}}) {

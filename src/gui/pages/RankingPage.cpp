@@ -4,6 +4,7 @@
 #include "core/reports/RankingReport.h"
 #include "core/ranking/RankingTexts.h"
 #include "core/settings/Options.h"
+#include "core/site/SiteProfileStore.h"
 #include "gui/Guarded.h"
 #include "gui/HelpTopics.h"
 #include "gui/UiServices.h"
@@ -55,10 +56,10 @@ QString rowObjectName(RankEngine engine, const char* what)
 
 } // namespace
 
-RankingPage::RankingPage(RankingCheck& check, const Workspace& workspace, const Options& options, QWidget* parent)
+RankingPage::RankingPage(RankingCheck& check, const SiteProfileStore& profiles, const Options& options, QWidget* parent)
     : QWidget(parent)
     , m_check(check)
-    , m_workspace(workspace)
+    , m_profiles(profiles)
     , m_options(options)
 {
     setObjectName(QStringLiteral("rankingPage"));
@@ -348,5 +349,5 @@ bool RankingPage::isDebugViewShown() const
 
 void RankingPage::refillSites()
 {
-    SiteChoices::refill(m_siteBox, m_workspace);
+    SiteChoices::refill(m_siteBox, m_profiles);
 }

@@ -17,7 +17,7 @@ class QPushButton;
 class QShortcut;
 class QStackedWidget;
 class SevenSegmentCounter;
-class Workspace;
+class SiteProfileStore;
 
 // The Ranking tab: the site, key phrase and depth of a ranking check, a row
 // per engine (position, check box, lamp) that shows what the check reports,
@@ -26,7 +26,7 @@ class Workspace;
 class RankingPage : public QWidget {
     Q_OBJECT
 public:
-    RankingPage(RankingCheck& check, const Workspace& workspace, const Options& options, QWidget* parent = nullptr);
+    RankingPage(RankingCheck& check, const SiteProfileStore& profiles, const Options& options, QWidget* parent = nullptr);
 
     // "Rank Site": runs the check with the tab's inputs and returns when it
     // has ended. Does nothing while a check is running.
@@ -67,7 +67,7 @@ private:
     void saveReport(ReportKind kind);
 
     RankingCheck& m_check;
-    const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     const Options& m_options;
 
     DropDownComboBox* m_siteBox = nullptr;

@@ -1,6 +1,6 @@
 #include "gui/pages/SearchPage.h"
 
-#include "core/workspace/Workspace.h"
+#include "core/site/SiteProfileStore.h"
 #include "gui/Guarded.h"
 #include "gui/HelpTopics.h"
 #include "gui/UiServices.h"
@@ -28,9 +28,9 @@ static_assert(std::size(ButtonNames) == AllSearchEngines.size());
 
 } // namespace
 
-SearchPage::SearchPage(const Workspace& workspace, QWidget* parent)
+SearchPage::SearchPage(const SiteProfileStore& profiles, QWidget* parent)
     : QWidget(parent)
-    , m_workspace(workspace)
+    , m_profiles(profiles)
 {
     setObjectName(QStringLiteral("searchPage"));
     HelpTopics::set(this, Topic);
@@ -67,7 +67,7 @@ SearchPage::SearchPage(const Workspace& workspace, QWidget* parent)
 
 void SearchPage::refillSites()
 {
-    SiteChoices::refill(m_searchBox, m_workspace, SiteChoices::Order::Sorted);
+    SiteChoices::refill(m_searchBox, m_profiles, SiteChoices::Order::Sorted);
 }
 
 void SearchPage::chooseFirstEngine()

@@ -8,14 +8,14 @@
 class QComboBox;
 class QPushButton;
 class QRadioButton;
-class Workspace;
+class SiteProfileStore;
 
 // The Search tab: a site or words to look for, the engine to ask, and
 // "Check Site", which opens that engine's query in the web browser.
 class SearchPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SearchPage(const Workspace& workspace, QWidget* parent = nullptr);
+    explicit SearchPage(const SiteProfileStore& profiles, QWidget* parent = nullptr);
 
     // The site choices afresh from the saved addresses, sorted; the text
     // typed stays.
@@ -26,7 +26,7 @@ public:
     void checkSite();
 
 private:
-    const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     QComboBox* m_searchBox = nullptr;
     // In the order of AllSearchEngines.
     std::array<QRadioButton*, AllSearchEngines.size()> m_engineButtons{};

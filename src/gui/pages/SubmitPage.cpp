@@ -4,6 +4,7 @@
 #include "core/settings/Options.h"
 #include "core/site/CurrentSite.h"
 #include "core/site/SiteQueue.h"
+#include "core/site/SiteProfileStore.h"
 #include "core/workspace/Workspace.h"
 #include "gui/Guarded.h"
 #include "gui/HelpTopics.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,10 +65,11 @@ private:
 
 } // namespace
 
-SubmitPage::SubmitPage(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
-    CurrentSite& site, QWidget* parent)
+SubmitPage::SubmitPage(const Workspace& workspace, const SiteProfileStore& profiles, Options& options,
+    EngineSelection& engines, SiteQueue& sites, CurrentSite& site, QWidget* parent)
     : QWidget(parent)
     , m_workspace(workspace)
+    , m_profiles(profiles)
     , m_options(options)
     , m_engines(engines)
     , m_sites(sites)
@@ -326,7 +327,7 @@ void SubmitPage::onEntered()
 
 void SubmitPage::refillSiteBox()
 {
-    SiteChoices::refill(m_siteBox, m_workspace);
+    SiteChoices::refill(m_siteBox, m_profiles);
 }
 
 void SubmitPage::addSite()
@@ -349,7 +350,7 @@ void SubmitPage::removeSite()
 
 void SubmitPage::loadSiteList()
 {
-    if (!QFileInfo::exists(m_workspace.sitesFolder() + QStringLiteral("mvzbatch.mvz"))) {
+    if (!SavedLists::batchLists(m_workspace).namesExist()) {
         UiServices::instance().showMessage(this, QStringLiteral("You cannot load a batch list until you save one."));
         return;
     }

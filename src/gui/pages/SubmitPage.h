@@ -22,6 +22,7 @@ class SevenSegmentCounter;
 class SiteQueue;
 class SortedListWidget;
 class StatusPanel;
+class SiteProfileStore;
 class Workspace;
 
 // The Submit tab: the run queue, the Sites to Submit list, the status panel,
@@ -30,8 +31,8 @@ class Workspace;
 class SubmitPage : public QWidget, public RunHost {
     Q_OBJECT
 public:
-    SubmitPage(const Workspace& workspace, Options& options, EngineSelection& engines, SiteQueue& sites,
-        CurrentSite& site, QWidget* parent = nullptr);
+    SubmitPage(const Workspace& workspace, const SiteProfileStore& profiles, Options& options, EngineSelection& engines,
+        SiteQueue& sites, CurrentSite& site, QWidget* parent = nullptr);
 
     // The run this page starts and shows; set once, before the page is used.
     void attachRun(SubmissionRun& run);
@@ -82,6 +83,7 @@ private:
     void warnAutoMailBlocked(const QString& text);
 
     const Workspace& m_workspace;
+    const SiteProfileStore& m_profiles;
     Options& m_options;
     EngineSelection& m_engines;
     SiteQueue& m_sites;

@@ -1,20 +1,18 @@
 #include "gui/widgets/SiteChoices.h"
 
 #include "core/io/SortedList.h"
-#include "core/io/ListFile.h"
-#include "core/workspace/Workspace.h"
+#include "core/site/SiteProfileStore.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 
 namespace SiteChoices {
 
-void refill(QComboBox* box, const Workspace& workspace, Order order)
+void refill(QComboBox* box, const SiteProfileStore& profiles, Order order)
 {
-    const QString urls = workspace.savedUrlsFile();
-    if (!QFileInfo::exists(urls))
+    std::optional<QStringList> urls = profiles.savedUrls();
+    if (!urls)
         return;
-    QStringList lines = ListFile::load(urls);
+    QStringList lines = std::move(*urls);
     if (order == Order::Sorted)
         lines = SortedList::sorted(std::move(lines));
     const QString keep = box->currentText();

@@ -1,7 +1,7 @@
 #pragma once
 
 class QComboBox;
-class Workspace;
+class SiteProfileStore;
 
 // The saved site addresses as the choices of a box.
 namespace SiteChoices {
@@ -11,9 +11,9 @@ enum class Order {
     Sorted, // alphabetically, letter case not counted
 };
 
-// Replaces the box's choices by the lines of the saved-address list when that
-// file exists (otherwise the choices stay as they are). The text in the box
+// Replaces the box's choices by the profile store's saved addresses when it
+// has that list (otherwise the choices stay as they are). The text in the box
 // stays as it was.
-void refill(QComboBox* box, const Workspace& workspace, Order order = Order::AsSaved);
+void refill(QComboBox* box, const SiteProfileStore& profiles, Order order = Order::AsSaved);
 
 } // namespace SiteChoices

@@ -3,6 +3,9 @@
 #include "core/settings/SettingsStore.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 TEST(SettingsStore, NamesCompareWithoutCaseAndKeepTheStoredName)
@@ -29,6 +32,28 @@ TEST(SettingsStore, MissingGivesDefaultAndOtherTypesAreRefused)
     } catch (const MorvexError& e) {
         EXPECT_EQ(e.message(), QString("Invalid data type for 'List'"));
     }
+}
+
+// A settings file that cannot be replaced (a folder stands where it goes,
+// which stops root as well) fails the write with its message; once the way
+// is clear, the next write is stored.
+TEST(SettingsStore, AWriteTheDiskRefusesFailsWithItsMessage)
+{
+    TempBaseDir dir;
+    const QString file = QSettings("Brennmoor", "Morvex").fileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    SettingsStore store;
+    try {
+        store.writeText("TarnName", "Refused");
+        ADD_FAILURE() << "the write was not refused";
+    } catch (const MorvexError& e) {
+        EXPECT_EQ(e.message(), QString("Failed to set data for 'TarnName'"));
+    }
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    SettingsStore later;
+    later.writeText("TarnName", "Stored");
+    EXPECT_EQ(getSetting("TarnName").toString(), "Stored");
 }
 
 TEST(BuiltinSettings, DefaultsAreOverriddenBySettings)

@@ -4,7 +4,9 @@
 #include "core/settings/SettingsStore.h"
 #include "support/TestEnv.h"
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,14 +32,70 @@ public:
     QString failingName;
 };
 
-const QStringList ReadOrder
-    = {"tarnname", "tarnurl", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "AutoMail", "AutoHTML", "AutoText",
-        "PBForward", "FirstTime", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject", "WAVSubmission", "WAVSiteRun",
-        "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV", "FailureWAV"};
 const QStringList WriteOrder
     = {"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime", "AutoMail", "AutoHTML",
         "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject", "WAVSubmission", "WAVSiteRun",
         "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV", "FailureWAV"};
+
+// Each stored value in reading order with a text that no option holds unless
+// it was read: flags "1", the first-use flag "0".
+struct StoredValue {
+    const char* name;
+    std::optional<Options::Key> key; // none: the first-use flag
+    const char* stored;
+    bool flag = false;
+};
+using K = Options::Key;
+const StoredValue Stored[] = {
+    {"tarnname", K::ReportName, "Stored Name"},
+    {"tarnurl", K::ReportUrl, "http://stored.example"},
+    {"Proxy", K::UseProxy, "1", true},
+    {"ProxyServer", K::ProxyServer, "cache.example"},
+    {"ProxyPort", K::ProxyPort, "3128"},
+    {"HTTPTimeOut", K::TimeOut, "45"},
+    {"AutoMail", K::AutoMail, "1", true},
+    {"AutoHTML", K::AutoHtml, "1", true},
+    {"AutoText", K::AutoText, "1", true},
+    {"PBForward", K::PageForward, "1", true},
+    {"FirstTime", std::nullopt, "0"},
+    {"SMTPServer", K::SmtpServer, "smtp.stored.example"},
+    {"EMAILaddr", K::MailFromAddress, "me@stored.example"},
+    {"EMAILFrom", K::MailFromName, "Stored Sender"},
+    {"EMAILSubject", K::MailSubject, "Stored Subject"},
+    {"WAVSubmission", K::SoundAfterSubmission, "1", true},
+    {"WAVSiteRun", K::SoundAfterSite, "1", true},
+    {"WAVComplete", K::SoundAfterCompletion, "1", true},
+    {"WAVFailure", K::SoundAfterFailure, "1", true},
+    {"SubmissionWAV", K::SubmissionSound, "/stored/submission.wav"},
+    {"SiteRunWAV", K::SiteRunSound, "/stored/site.wav"},
+    {"CompleteWAV", K::CompletionSound, "/stored/complete.wav"},
+    {"FailureWAV", K::FailureSound, "/stored/failure.wav"},
+};
+
+// Whether the options hold the stored value of v, that is, whether it was read.
+bool taken(const Options& options, const StoredValue& v)
+{
+    if (!v.key)
+        return options.firstTimeRead() && !options.firstTime();
+    if (v.flag)
+        return options.flag(*v.key);
+    return options.text(*v.key) == QLatin1String(v.stored);
+}
+
+const QStringList ReadOrder = [] {
+    QStringList names;
+    for (const StoredValue& v : Stored)
+        names << QString::fromLatin1(v.name);
+    return names;
+}();
+
+// Every value stored as text, in one write.
+void putAllStored()
+{
+    QSettings s("Brennmoor", "Morvex");
+    for (const StoredValue& v : Stored)
+        s.setValue(QStringLiteral("init/") + v.name, QString::fromLatin1(v.stored));
+}
 
 TEST(Settings, AreReadAndWrittenInTheirOwnOrders)
 {
@@ -64,10 +122,14 @@ TEST(Settings, ValuesTakeTheirDefaultsAndFlagsTheirTicks)
     Options options;
     QStringList read;
     Settings::load(store, options, read);
-    using K = Options::Key;
     EXPECT_EQ(options.text(K::ReportName), "Morvex");
     EXPECT_EQ(options.text(K::MailFromName), "Morvex by Brennmoor");
     EXPECT_EQ(options.text(K::TimeOut), "60");
+    EXPECT_EQ(options.text(K::ProxyServer), "cache.example");
+    // The defaults as others (the Options tab) ask for them.
+    EXPECT_EQ(Settings::defaultText(K::MailFromName), "Morvex by Brennmoor");
+    EXPECT_EQ(Settings::defaultText(K::ProxyPort), "80");
+    EXPECT_EQ(Settings::defaultText(K::AutoText), "");
     EXPECT_TRUE(options.flag(K::AutoText));
     EXPECT_FALSE(options.flag(K::SoundAfterFailure));
     EXPECT_FALSE(options.flag(K::UseProxy));
@@ -101,19 +163,107 @@ TEST(Settings, AValueOfAnotherTypeStopsTheReadingAndWhatWasNotReadIsNotWritten)
     EXPECT_FALSE(getSetting("FirstTime").isValid());
 }
 
-TEST(Settings, AFailedWriteStopsTheRest)
+// Every stored value, read at start, reaches the option it belongs to.
+TEST(Settings, EveryStoredValueIsRead)
 {
     TempBaseDir dir;
-    RecordingStore store;
-    store.failingName = "ProxyPort";
+    putAllStored();
+    SettingsStore store;
     Options options;
-    try {
-        Settings::save(store, options, ReadOrder);
-        FAIL();
-    } catch (const MorvexError& e) {
-        EXPECT_EQ(e.message(), "Failed to set data for 'ProxyPort'");
+    QStringList read;
+    Settings::load(store, options, read);
+    for (const StoredValue& v : Stored)
+        EXPECT_TRUE(taken(options, v)) << v.name;
+}
+
+// A value of another type stops the reading where it stands: the values
+// before it are taken, none after it. Placed at each position in turn, it
+// pins the order the values are read in.
+TEST(Settings, AValueOfAnotherTypeAtEachPositionStopsTheReadingThere)
+{
+    const int count = int(std::size(Stored));
+    for (int bad = 0; bad < count; ++bad) {
+        TempBaseDir dir;
+        putAllStored();
+        putSetting(Stored[bad].name, QStringList{"not", "text"});
+        SettingsStore store;
+        Options options;
+        QStringList read;
+        try {
+            Settings::load(store, options, read);
+            ADD_FAILURE() << "no error with " << Stored[bad].name << " bad";
+        } catch (const MorvexError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Invalid data type for '%1'").arg(Stored[bad].name));
+        }
+        EXPECT_EQ(read, ReadOrder.mid(0, bad)) << Stored[bad].name;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(taken(options, Stored[i]), i < bad) << Stored[i].name << " with " << Stored[bad].name << " bad";
     }
-    EXPECT_EQ(store.written, (QStringList{"TarnName", "TarnURL", "Proxy", "ProxyServer"}));
+}
+
+// A value that cannot be written stops the writing there: the values before
+// it are stored, it and the ones after are not. Failing each in turn pins
+// the order the values are written in.
+TEST(Settings, AFailedWriteAtEachPositionStopsTheRest)
+{
+    for (int failing = 0; failing < WriteOrder.size(); ++failing) {
+        TempBaseDir dir;
+        RecordingStore store;
+        store.failingName = WriteOrder[failing];
+        Options options;
+        try {
+            Settings::save(store, options, ReadOrder);
+            ADD_FAILURE() << "no error with " << WriteOrder[failing].toStdString() << " failing";
+        } catch (const MorvexError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Failed to set data for '%1'").arg(WriteOrder[failing]));
+        }
+        EXPECT_EQ(store.written, WriteOrder.mid(0, failing));
+        for (int i = 0; i < WriteOrder.size(); ++i)
+            EXPECT_EQ(getSetting(WriteOrder[i]).isValid(), i < failing)
+                << WriteOrder[i].toStdString() << " with " << WriteOrder[failing].toStdString() << " failing";
+    }
+}
+
+TEST(Settings, FlagsTickOnlyForTheNumberOne)
+{
+    struct Case {
+        QVariant stored; // invalid: not stored at all
+        bool ticked;
+    };
+    const Case cases[] = {{"1", true}, {"0x1", true}, {"0X01", true}, {"2", false}, {"yes", false}, {"", false},
+        {"0", false}, {"-1", false}, {QVariant(), false}};
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        if (c.stored.isValid())
+            putSetting("AutoHTML", c.stored);
+        SettingsStore store;
+        Options options;
+        options.setFlag(K::AutoHtml, !c.ticked); // the reading sets it either way
+        QStringList read;
+        Settings::load(store, options, read);
+        EXPECT_EQ(options.flag(K::AutoHtml), c.ticked) << c.stored.toString().toStdString();
+    }
+}
+
+TEST(Settings, FirstUseFlagIsOnUnlessZero)
+{
+    struct Case {
+        QVariant stored; // invalid: not stored at all
+        bool on;
+    };
+    const Case cases[]
+        = {{"0", false}, {"0x0", false}, {"1", true}, {"2", true}, {"abc", true}, {"", true}, {QVariant(), true}};
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        if (c.stored.isValid())
+            putSetting("FirstTime", c.stored);
+        SettingsStore store;
+        Options options;
+        QStringList read;
+        Settings::load(store, options, read);
+        EXPECT_EQ(options.firstTime(), c.on) << c.stored.toString().toStdString();
+        EXPECT_TRUE(options.firstTimeRead());
+    }
 }
 
 TEST(Options, AnnounceOnlyChangesAndKeepTheLastWholePortNumber)

@@ -52,6 +52,20 @@ TEST(SiteProfileStore, SaveWritesFourFilesInTheirLayout)
         QByteArray("[https://www.shop1.example]\r\nprofile=My Shop\r\n\r\n"));
 }
 
+// The site boxes take their choices from here: no list file is not an empty
+// list, so a box keeps the choices it has.
+TEST(SiteProfileStore, SavedUrlsAreTheAddressListOrNothingWithoutItsFile)
+{
+    TempBaseDir dir;
+    SiteProfileStore store(dir.workspace());
+    EXPECT_FALSE(store.savedUrls().has_value());
+    dir.writeLines("sites/mvzurls.mvz", {});
+    EXPECT_EQ(store.savedUrls(), QStringList());
+    ASSERT_EQ(store.save("Shop", "http://b.example", sampleRecord()), QString());
+    ASSERT_EQ(store.save("Other", "http://a.example", sampleRecord()), QString());
+    EXPECT_EQ(store.savedUrls(), (QStringList{"http://b.example", "http://a.example"}));
+}
+
 TEST(SiteProfileStore, LoadGivesRecordFullUrlAndUnknownLastRun)
 {
     TempBaseDir dir;

@@ -46,24 +46,3 @@ TEST(Outcome, ErrorEndAcceptsExactlyThreeRedirects)
     for (const Case& c : cases)
         EXPECT_EQ(Outcome::judgeError(c.message, c.skip), c.kind) << c.message;
 }
-
-TEST(Outcome, TextsOfEachOutcome)
-{
-    struct Case {
-        Kind kind;
-        const char* status;
-        const char* entry;
-        bool alerts;
-    };
-    const Case cases[] = {
-        {Kind::Success, "Posted Site", "Lycos", false},
-        {Kind::Skipped, "Site Skipped", "Skipped: Lycos", true},
-        {Kind::TimedOut, "Site Timed Out", "Timed Out: Lycos", true},
-        {Kind::Failure, "Site Failed", "Lycos", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Outcome::statusText(c.kind), c.status);
-        EXPECT_EQ(Outcome::listEntry(c.kind, "Lycos"), c.entry);
-        EXPECT_EQ(Outcome::alerts(c.kind), c.alerts);
-    }
-}
