@@ -53,9 +53,11 @@ bool isAsciiDigit(QChar c)
 template <std::size_t N>
 bool isOneOf(QStringView name, const char16_t* const (&names)[N])
 {
-    for (const char16_t* n : names)
-        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0)
+    for (const char16_t* n : names) {
+        const QStringView candidate(n);
+        if (candidate.size() == name.size() && name.compare(candidate, Qt::CaseInsensitive) == 0)
             return true;
+    }
     return false;
 }
 
@@ -95,20 +97,29 @@ public:
     QString run()
     {
         const qsizetype size = m_html.size();
+        m_out.reserve(size);
         qsizetype i = 0;
         while (i < size) {
             const QChar c = m_html[i];
-            if (c == u'<')
+            if (c == u'<') {
                 i = tag(i);
-            else if (c == u'&')
+            } else if (c == u'&') {
                 i = reference(i);
-            else {
+            } else if (m_preformatted > 0 || isBlank(c)) {
                 text(c);
                 ++i;
+            } else {
+                // Words go over whole: most of a page is words.
+                qsizetype end = i + 1;
+                while (end < size && !isBlank(m_html[end]) && m_html[end] != u'<' && m_html[end] != u'&')
+                    ++end;
+                visible(m_html.sliced(i, end - i));
+                i = end;
             }
         }
         while (!m_out.isEmpty() && isBlank(m_out.back()))
             m_out.chop(1);
+        m_out.squeeze();
         return m_out;
     }
 
@@ -127,6 +138,15 @@ private:
             return;
         }
         visible(c);
+    }
+
+    void visible(QStringView word)
+    {
+        if (m_spaceDue)
+            m_out += u' ';
+        m_spaceDue = false;
+        m_out += word;
+        m_atLineStart = false;
     }
 
     void visible(QChar c)
