@@ -149,14 +149,7 @@ private:
         m_atLineStart = false;
     }
 
-    void visible(QChar c)
-    {
-        if (m_spaceDue)
-            m_out += u' ';
-        m_spaceDue = false;
-        m_out += c;
-        m_atLineStart = false;
-    }
+    void visible(QChar c) { visible(QStringView(&c, 1)); }
 
     void visible(char32_t code)
     {
