@@ -2,6 +2,7 @@
 
 // What the benchmarks that drive the real main window share: services that
 // answer at once, files written or the benchmark ended, parts found by name.
+#include "gui/Accessibility.h"
 #include "gui/UiServices.h"
 
 #include <QByteArray>
@@ -13,9 +14,13 @@
 #include <QWindow>
 #include <QFile>
 #include <QObject>
+#include <QSettings>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <curl/curl.h>
 #include <utility>
 
 namespace {
@@ -41,6 +46,48 @@ public:
     }
     int execDialog(QDialog*) override { return QDialog::Rejected; } // the first-use offer must not wait for anyone
 };
+
+// The application of a benchmark that drives the real window: offscreen
+// unless a platform is named, settings in a folder of their own, libcurl set
+// up and services that answer at once.
+class BenchApplication {
+public:
+    BenchApplication(int& argc, char** argv)
+        : m_settings(settingsFolder())
+        , m_app(argc, argv)
+    {
+        Accessibility::install(); // as the program starts
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        UiServices::install(&m_services);
+    }
+
+private:
+    static QString settingsFolder()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static QTemporaryDir folder;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        return folder.path();
+    }
+
+    QString m_settings;
+    QApplication m_app;
+    SilentServices m_services;
+};
+
+// A figure of the process's memory in megabytes: "VmRSS:" what it holds now,
+// "VmHWM:" the most it has held.
+inline double residentMegabytes(const char* field = "VmRSS:")
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
 
 // A part of the window by its objectName; the benchmark cannot run without it.
 template <typename T>

@@ -35,7 +35,6 @@
 #include "core/submission/ErrorLog.h"
 #include "core/submission/SubmissionRun.h"
 #include "core/workspace/Workspace.h"
-#include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/UiServices.h"
 
@@ -169,18 +168,6 @@ private:
     int m_failures = 0;
 };
 
-// The process's resident memory in megabytes.
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 void printRatios(const char* mode, const Rounds& morvex, const Rounds& reference, const Rounds& speed, bool both)
 {
     std::printf("%s: microseconds per request, run %6.1f min %6.1f median; bare loop %6.1f min %6.1f median\n", mode,
@@ -224,15 +211,7 @@ int main(int argc, char** argv)
             && r.header("Content-Type") == "application/x-www-form-urlencoded";
     });
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
-    Accessibility::install(); // as the program starts
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    SilentServices services;
-    UiServices::install(&services);
+    BenchApplication app(argc, argv);
 
     QTemporaryDir base;
     QDir().mkpath(base.filePath("data"));

@@ -7,6 +7,7 @@
 #include "gui/StatusPanel.h"
 #include "gui/widgets/BlockGauge.h"
 #include "gui/widgets/LampWidget.h"
+#include "gui/widgets/PlainTextView.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/ValueLabel.h"
 
@@ -17,10 +18,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -286,13 +283,13 @@ private:
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-// The engine's answer in "HTTP Responses" as what it is for a reader: text of
-// many lines that can be read and selected but not changed. Qt tells of a
-// text browser as a label, whose text a reader passes over.
+// A page of read-only text (the answer in "HTTP Responses", the ranking
+// check's last page) as what it is for a reader: text of many lines that can
+// be read and selected but not changed.
 class ReadOnlyTextInterface : public ReadOnlyTextWidget {
 public:
-    explicit ReadOnlyTextInterface(QTextEdit* edit)
-        : ReadOnlyTextWidget(edit, QAccessible::EditableText)
+    explicit ReadOnlyTextInterface(PlainTextView* view)
+        : ReadOnlyTextWidget(view, QAccessible::EditableText)
     {
     }
 
@@ -308,47 +305,44 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return edit()->toPlainText();
+            return view()->text();
         return QAccessibleWidget::text(t);
     }
 
-    // The text interface, in the document's character offsets.
+    // The text interface, in the text's character offsets.
     void selection(int index, int* start, int* end) const override
     {
-        const QTextCursor c = edit()->textCursor();
-        *start = index == 0 && c.hasSelection() ? c.selectionStart() : 0;
-        *end = index == 0 && c.hasSelection() ? c.selectionEnd() : 0;
+        const bool selected = index == 0 && view()->hasSelection();
+        *start = selected ? view()->selectionStart() : 0;
+        *end = selected ? view()->selectionEnd() : 0;
     }
-    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    int selectionCount() const override { return view()->hasSelection() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }
-    void removeSelection(int) override
-    {
-        QTextCursor c = edit()->textCursor();
-        c.clearSelection();
-        edit()->setTextCursor(c);
-    }
-    void setSelection(int, int start, int end) override { edit()->setTextCursor(cursorAt(start, end)); }
-    int cursorPosition() const override { return edit()->textCursor().position(); }
-    void setCursorPosition(int position) override { edit()->setTextCursor(cursorAt(position, position)); }
+    void removeSelection(int) override { view()->setSelection(view()->cursorPosition(), view()->cursorPosition()); }
+    void setSelection(int, int start, int end) override { view()->setSelection(start, end); }
+    int cursorPosition() const override { return view()->cursorPosition(); }
+    void setCursorPosition(int position) override { view()->setSelection(position, position); }
     QString text(int start, int end) const override
     {
-        return cursorAt(start, end).selectedText().replace(QChar::ParagraphSeparator, u'\n');
+        const int last = characterCount();
+        start = std::clamp(start, 0, last);
+        end = std::clamp(end, start, last);
+        return view()->text().sliced(start, end - start);
     }
-    int characterCount() const override { return edit()->document()->characterCount() - 1; }
+    int characterCount() const override { return int(view()->text().size()); }
     QRect characterRect(int offset) const override
     {
-        const QRect r = edit()->cursorRect(cursorAt(offset, offset));
-        const int width = edit()->fontMetrics().horizontalAdvance(text(offset, offset + 1));
-        return QRect(edit()->viewport()->mapToGlobal(r.topLeft()), QSize(width, r.height()));
+        const QRect r = view()->characterRect(offset);
+        return QRect(view()->viewport()->mapToGlobal(r.topLeft()), r.size());
     }
     int offsetAtPoint(const QPoint& point) const override
     {
-        return edit()->cursorForPosition(edit()->viewport()->mapFromGlobal(point)).position();
+        return view()->offsetAt(view()->viewport()->mapFromGlobal(point));
     }
     void scrollToSubstring(int start, int end) override
     {
-        edit()->setTextCursor(cursorAt(start, end));
-        edit()->ensureCursorVisible();
+        view()->setSelection(start, end);
+        view()->ensureVisible(start);
     }
     QString attributes(int offset, int* start, int* end) const override
     {
@@ -357,16 +351,7 @@ public:
     }
 
 private:
-    QTextEdit* edit() const { return static_cast<QTextEdit*>(widget()); }
-
-    QTextCursor cursorAt(int start, int end) const
-    {
-        const int last = characterCount();
-        QTextCursor c(edit()->document());
-        c.setPosition(std::clamp(start, 0, last));
-        c.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
-        return c;
-    }
+    PlainTextView* view() const { return static_cast<PlainTextView*>(widget()); }
 };
 
 // One of our own windows made from a plain widget. Qt's own plain-widget
@@ -394,7 +379,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new CounterInterface(counter);
     if (auto* box = qobject_cast<QComboBox*>(widget); box && className == QLatin1String("QComboBox"))
         return new ComboBoxInterface(box);
-    if (auto* view = qobject_cast<ResponseView*>(widget); view && className == QLatin1String("ResponseView"))
+    if (auto* view = qobject_cast<PlainTextView*>(widget); view && className == QLatin1String("PlainTextView"))
         return new ReadOnlyTextInterface(view);
     if (auto* lamp = qobject_cast<LampWidget*>(widget); lamp && className == QLatin1String("LampWidget"))
         return new LampInterface(lamp);

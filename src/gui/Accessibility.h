@@ -6,8 +6,9 @@
 //   its value (Qt sees a bare drawing);
 // - a combo box is named by its caption whatever it shows (Qt on Linux names
 //   it by its text, so the scheme box was announced as "http://");
-// - a read-only page (the answer in "HTTP Responses") is text of many lines
-//   that cannot be changed (Qt tells of a text browser as a label);
+// - a read-only page (the answer in "HTTP Responses", the ranking check's
+//   last page) is text of many lines that cannot be changed (Qt sees a bare
+//   drawing);
 // - a lamp tells its state in words as its description, a block gauge is a
 //   progress bar, a value label is named by its caption and gives what it
 //   shows as read-only text (empty while it shows its filler), and the

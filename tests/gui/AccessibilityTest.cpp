@@ -13,6 +13,7 @@
 #include "gui/StatusPanel.h"
 #include "gui/widgets/BlockGauge.h"
 #include "gui/widgets/LampWidget.h"
+#include "gui/widgets/PlainTextView.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "core/ranking/RankingCheck.h"
 
@@ -25,7 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextBrowser>
+#include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <memory>
 #include <qpa/qplatformaccessibility.h>
@@ -284,8 +285,11 @@ TEST_F(Accessibility, MenuPopUpsArePopupMenusOfTheirItems)
 TEST_F(Accessibility, ResponsesAnswerIsReadOnlyMultiLineText)
 {
     ResponseTraceWindow trace(window.get());
-    auto* view = find<QTextBrowser>(&trace, "responseView");
-    view->setHtml("<p>Thank <b>you</b></p><p>Second line</p>");
+    trace.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&trace));
+    trace.appendAnswer("<p>Thank <b>you</b></p>\r\n<p>Second line</p>");
+    trace.showAnswer(dir.path("temp.htm"));
+    auto* view = find<PlainTextView>(&trace, "responseView");
     QAccessibleInterface* i = accessible(view);
     EXPECT_EQ(i->role(), QAccessible::EditableText);
     EXPECT_TRUE(i->state().readOnly);
@@ -304,8 +308,19 @@ TEST_F(Accessibility, ResponsesAnswerIsReadOnlyMultiLineText)
     EXPECT_EQ(text->selectionCount(), 1);
     text->selection(0, &start, &end);
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 9));
-    EXPECT_EQ(view->textCursor().selectedText(), "you");
-    EXPECT_EQ(view->toPlainText(), "Thank you\nSecond line") << "nothing a reader does changes the page";
+    EXPECT_EQ(view->selectedText(), "you");
+    EXPECT_EQ(text->text(19, 99), "ne") << "an end past the text is the text's end";
+
+    // A reader finds where a character is on screen, and which one is at a
+    // point, in screen coordinates.
+    for (int offset : {0, 6, 12, 20}) {
+        const QRect r = text->characterRect(offset);
+        EXPECT_EQ(text->offsetAtPoint(QPoint(r.left() + 1, r.center().y())), offset) << offset;
+    }
+    text->setCursorPosition(12);
+    EXPECT_EQ(text->cursorPosition(), 12);
+    EXPECT_EQ(text->selectionCount(), 0);
+    EXPECT_EQ(view->text(), "Thank you\nSecond line") << "nothing a reader does changes the page";
 }
 
 // Every hint is read as the control's description too, the four Submit-tab

@@ -4,6 +4,7 @@
 #include "gui/dialogs/AboutDialog.h"
 #include "gui/widgets/LampWidget.h"
 #include "gui/widgets/LinesEdit.h"
+#include "gui/widgets/PlainTextView.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/SortedListWidget.h"
 
@@ -803,7 +804,8 @@ TEST_F(MainWindow, EveryInputControlHasAnAccessibleName)
     QStringList unnamed;
     for (QWidget* c : w.findChildren<QWidget*>()) {
         const bool input = qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)
-            || qobject_cast<QAbstractItemView*>(c) || qobject_cast<QPlainTextEdit*>(c);
+            || qobject_cast<QAbstractItemView*>(c) || qobject_cast<QPlainTextEdit*>(c)
+            || qobject_cast<PlainTextView*>(c);
         bool insideCombo = false; // a combo box's own edit and pop-up list take its name
         for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
             insideCombo = insideCombo || qobject_cast<QComboBox*>(p);

@@ -10,6 +10,7 @@
 #include "gui/HelpTopics.h"
 #include "gui/pages/RankingPage.h"
 #include "gui/widgets/LampWidget.h"
+#include "gui/widgets/PlainTextView.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "support/RankingPages.h"
 #include "support/RequestWatch.h"
@@ -431,10 +432,10 @@ TEST_F(Ranking, AltDShowsTheLastPageAndTheLastAltaVistaUrl)
     server.script(page(E::AltaVista, others(2)));
     fillIn("shop.test", "widgets", "10", {E::AltaVista});
     rankSite();
-    auto* pageText = ui<QPlainTextEdit>("pageTextView");
+    auto* pageText = ui<PlainTextView>("pageTextView");
     auto* url = ui<QLineEdit>("altaVistaUrlEdit");
     // A page nobody looks at is not loaded into the hidden view.
-    EXPECT_TRUE(pageText->document()->isEmpty());
+    EXPECT_TRUE(pageText->text().isEmpty());
     window->show();
     QApplication::setActiveWindow(window.get());
     EXPECT_FALSE(pageText->isVisible());
@@ -456,14 +457,14 @@ TEST_F(Ranking, AltDShowsTheLastPageAndTheLastAltaVistaUrl)
     EXPECT_EQ(url->text(),
         "http://127.0.0.1:" + QString::number(server.port()) + "/cgi-bin/query?pg=q&what=web&kl=XX&q=widgets");
     // The view shows each line of the answer on a line of its own.
-    EXPECT_EQ(pageText->toPlainText(),
+    EXPECT_EQ(pageText->text(),
         "text/html\n158\n<html><body>\n<p>. </b> <a>http://www.result1.test/index.html  Title</a></p>\n"
         "<p>. </b> <a>http://www.result2.test/index.html  Title</a></p>\n</body></html>\n");
 
     // Once open, the view follows the later checks.
     server.script(page(E::AltaVista, {"shop.test"}));
     rankSite();
-    EXPECT_TRUE(pageText->toPlainText().contains("<a>http://shop.test/index.html  Title</a>"));
+    EXPECT_TRUE(pageText->text().contains("<a>http://shop.test/index.html  Title</a>"));
 }
 
 // Every control of the tab with its caption, hint, name for screen readers

@@ -1,8 +1,11 @@
 #include "gui/ResponseTraceWindow.h"
+#include "gui/widgets/PlainTextView.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
-#include <QTextBrowser>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -15,8 +18,8 @@ qint64 heapInUse()
     return qint64(info.uordblks + info.hblkhd);
 }
 
-// The most memory this process has held so far. This program runs no other
-// test, so the peak is this test's.
+// The most memory this process has held so far. This program runs its tests
+// one after the other, and the big answer comes first, so the peak is its.
 qint64 peakResident()
 {
     rusage usage{};
@@ -24,16 +27,29 @@ qint64 peakResident()
     return qint64(usage.ru_maxrss) * 1024;
 }
 
-// An answer cut at 4 MB, all of it one paragraph of links: Qt reads such a
-// page into a tree of its elements and lays the paragraph out whole, each
-// costing many times the page. Showing it costs memory of the order of its
-// size, and all of it is shown.
-TEST(ResponseTrace, ShowingALongAnswerCostsMemoryOfTheOrderOfItsSize)
+PlainTextView* viewOf(ResponseTraceWindow& window)
+{
+    return window.findChild<PlainTextView*>("responseView");
+}
+
+// Paints the view now and tells how many rows that laid out.
+int rowsLaidOutToPaint(PlainTextView* view)
+{
+    view->viewport()->repaint();
+    return view->rowsLaidOutByLastPaint();
+}
+
+// An answer cut at 4 MB, all of it one paragraph of links, as a search engine
+// sends it. Showing it costs memory of the order of its size, all of it is
+// shown, and no painting, wherever the view is scrolled to, lays out more
+// than the rows on screen: the window is never held for long at a time,
+// however long the answer.
+TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatIsInView)
 {
     TempBaseDir dir;
     ResponseTraceWindow window;
     window.show();
-    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QByteArray piece;
     int links = 0;
     while (piece.size() < 16 * 1024)
@@ -48,12 +64,78 @@ TEST(ResponseTrace, ShowingALongAnswerCostsMemoryOfTheOrderOfItsSize)
     const qint64 peakBefore = peakResident();
     window.showAnswer(dir.path("temp.htm"));
     QApplication::processEvents();
-    EXPECT_LT(peakResident() - peakBefore, 10 * answerSize) << "at the most, while the page was shown";
-    EXPECT_LT(heapInUse() - heapBefore, 10 * answerSize) << "held once it is shown";
+    PlainTextView* view = viewOf(window);
+    const int onScreen = view->viewport()->height() / view->fontMetrics().lineSpacing() + 2;
+    QScrollBar* bar = view->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1000) << "the answer takes many screens";
+    for (int at : {0, bar->maximum() / 3, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(at);
+        EXPECT_LE(rowsLaidOutToPaint(view), onScreen) << "scrolled to row " << at;
+        EXPECT_GT(view->rowsLaidOutByLastPaint(), 0) << "scrolled to row " << at;
+    }
+    EXPECT_LT(peakResident() - peakBefore, 6 * answerSize) << "at the most, while the page was shown";
+    EXPECT_LT(heapInUse() - heapBefore, 3 * answerSize) << "held once it is shown";
 
-    const QString shown = window.findChild<QTextBrowser*>("responseView")->toPlainText();
-    EXPECT_TRUE(shown.startsWith("word Result"));
+    const QString shown = view->text();
+    EXPECT_TRUE(shown.startsWith("word Result word Result"));
     EXPECT_EQ(shown.count("Result"), links * (sent / piece.size()));
+}
+
+// Where a row's characters are painted and where a click lands agree, for
+// lines broken into rows and lines that are not, so the mouse selects what
+// it points at.
+TEST(ResponseTrace, ClicksAndCharactersAgreeOnEveryRow)
+{
+    PlainTextView view;
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QString longLine = QString("alpha beta gamma delta ").repeated(20);
+    view.setText("short\r\n" + longLine + "\rx\n\nlast");
+    EXPECT_EQ(view.text(), "short\n" + longLine + "\nx\n\nlast") << "every line break kept as LF";
+    EXPECT_GT(view.rowCount(), 5 + 2) << "the long line takes rows of its own";
+    const int lastInView = view.offsetAt(QPoint(view.viewport()->width() - 1, view.viewport()->height() - 1));
+    ASSERT_GT(lastInView, 6 + 40);
+    for (int offset = 0; offset < lastInView; ++offset) {
+        if (view.text()[offset] == u'\n')
+            continue;
+        const QRect r = view.characterRect(offset);
+        ASSERT_EQ(view.offsetAt(QPoint(r.left() + 1, r.center().y())), offset) << "at " << offset;
+    }
+
+    // Dragging over "beta" selects it; Ctrl+A and Ctrl+C copy the whole text.
+    const int beta = int(view.text().indexOf("beta"));
+    const QRect from = view.characterRect(beta);
+    const QRect to = view.characterRect(beta + 4);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(from.left() + 1, from.center().y()));
+    QTest::mouseMove(view.viewport(), QPoint(to.left() + 1, to.center().y()));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(to.left() + 1, to.center().y()));
+    EXPECT_EQ(view.selectedText(), "beta");
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.text());
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    EXPECT_EQ(view.offsetAt(QPoint(1, view.viewport()->height() - 1)), view.text().size() - 4) << "on \"last\"";
+}
+
+// A line with no blank at all, longer than any screen, is broken into rows
+// all the same, and never between the two halves of a character.
+TEST(ResponseTrace, ALineWithoutBlanksIsBrokenIntoRowsBetweenCharacters)
+{
+    PlainTextView view;
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QString smiles = QString::fromUtf8("a\U0001F600").repeated(100000);
+    view.setText(smiles);
+    ASSERT_GT(view.rowCount(), 1000);
+    EXPECT_LE(rowsLaidOutToPaint(&view), view.viewport()->height() / view.fontMetrics().lineSpacing() + 2);
+    for (int row = 0; row < view.rowCount(); row += 97) {
+        view.verticalScrollBar()->setValue(std::min(row, view.verticalScrollBar()->maximum()));
+        const int first = view.offsetAt(QPoint(0, 1));
+        EXPECT_FALSE(view.text()[first].isLowSurrogate()) << "row starting at " << first;
+    }
 }
 
 } // namespace

@@ -2,14 +2,12 @@
 #include "gui/ErrorLogWindow.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/dialogs/AboutDialog.h"
-#include "gui/widgets/LinesEdit.h"
+#include "gui/widgets/PlainTextView.h"
 
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTextDocument>
-#include <QUrl>
 
 namespace {
 
@@ -102,31 +100,40 @@ TEST_F(SmallWindows, DebugOpensAnotherResponsesWindowEachPress)
     ResponseTraceWindow* older = windows.first();
     ResponseTraceWindow* newest = windows.last();
     EXPECT_EQ(newest->windowTitle(), "HTTP Responses");
-    EXPECT_EQ(find<LinesEdit>(newest, "receivedTextEdit")->lines(), QStringList{""});
+    const auto received = [](ResponseTraceWindow* w) { return find<PlainTextView>(w, "receivedTextEdit")->text(); };
+    EXPECT_EQ(received(newest), "");
 
-    // The newest window is the one the run's answers go to.
+    // The newest window is the one the run's answers go to. The received
+    // text starts as one empty line, which the saved answer keeps.
     emit run().answerStarted("Lycos");
     emit run().answerReceived("<p>thanks</p>");
     EXPECT_EQ(newest->windowTitle(), "Lycos");
-    EXPECT_EQ(find<LinesEdit>(newest, "receivedTextEdit")->lines(), (QStringList{"", "<p>thanks</p>"}));
+    EXPECT_EQ(received(newest), "\n<p>thanks</p>");
     EXPECT_EQ(older->windowTitle(), "HTTP Responses");
-    EXPECT_EQ(find<LinesEdit>(older, "receivedTextEdit")->lines(), QStringList{""});
+    EXPECT_EQ(received(older), "");
+    emit run().answerEnded();
+    EXPECT_EQ(dir.readBytes("temp.htm"), "\r\n<p>thanks</p>\r\n");
+    EXPECT_EQ(received(newest), "");
+    EXPECT_EQ(find<PlainTextView>(newest, "responseView")->text(), "thanks");
 
     find<QPushButton>(newest, "closeButton")->click();
     EXPECT_FALSE(newest->isVisible());
     EXPECT_TRUE(run().isTracing());
 }
 
-TEST_F(SmallWindows, ResponsesWindowLoadsThePageButNothingItPointsTo)
+// The window shows what a reader sees of the page: nothing the page names is
+// loaded and nothing in it runs, whatever the answer asks for.
+TEST_F(SmallWindows, ResponsesWindowShowsThePagesTextAndLoadsNothing)
 {
-    dir.writeBytes("page.htm", "<p>answer</p><img src=\"secret.png\">");
-    dir.writeBytes("secret.png", "not shown");
+    dir.writeBytes("secret.txt", "not shown");
     ResponseTraceWindow view(window.get());
-    auto* page = find<ResponseView>(&view, "responseView");
-    page->setSource(QUrl::fromLocalFile(dir.path("page.htm")));
-    EXPECT_TRUE(page->toPlainText().contains("answer"));
-    EXPECT_FALSE(page->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.path("secret.png"))).isValid());
-    EXPECT_FALSE(page->loadResource(QTextDocument::HtmlResource, QUrl("file:///etc/hostname")).isValid());
+    view.beginAnswer("Lycos");
+    view.appendAnswer("<html><head><title>Thanks</title><link rel=stylesheet href=\"secret.txt\"></head>\r\n"
+                      "<body><p>answer &amp; more</p><img src=\"secret.txt\"><iframe src=\"file:///etc/hostname\">"
+                      "</iframe><script>document.write('written')</script></body></html>");
+    view.showAnswer(dir.path("page.htm"));
+    EXPECT_EQ(find<PlainTextView>(&view, "responseView")->text(), "answer & more");
+    EXPECT_TRUE(dir.readBytes("page.htm").contains("<html><head><title>Thanks</title>")) << "the answer as received";
 }
 
 TEST_F(SmallWindows, DebugButtonHidesUnderCloseAndIsReachedByItsKey)

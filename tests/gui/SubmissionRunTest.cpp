@@ -3,13 +3,13 @@
 
 #include "MainWindowFixture.h"
 #include "gui/ResponseTraceWindow.h"
+#include "gui/widgets/PlainTextView.h"
 #include "gui/dialogs/PauseDialog.h"
 #include "gui/pages/SubmitPage.h"
 #include "gui/widgets/BlinkLabel.h"
 #include "gui/widgets/BlockGauge.h"
 #include "gui/widgets/FramePacer.h"
 #include "gui/widgets/LampWidget.h"
-#include "gui/widgets/LinesEdit.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/SortedListWidget.h"
 #include "support/RequestWatch.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -420,9 +419,8 @@ TEST_F(SubmissionRun, TraceKeepsOnlyTheLastAnswer)
     ASSERT_FALSE(traces.isEmpty());
     ResponseTraceWindow* trace = traces.last(); // the newest is the one fed
     EXPECT_EQ(trace->windowTitle(), "Gamma");
-    const QString shown = find<QTextBrowser>(trace, "responseView")->toPlainText();
-    EXPECT_TRUE(shown.contains("third answer")) << shown.toStdString();
-    EXPECT_TRUE(find<LinesEdit>(trace, "receivedTextEdit")->lines().isEmpty());
+    EXPECT_EQ(find<PlainTextView>(trace, "responseView")->text(), "third answer\nend");
+    EXPECT_TRUE(find<PlainTextView>(trace, "receivedTextEdit")->text().isEmpty());
 }
 
 TEST_F(SubmissionRun, EnginesRemovedDuringTheRunAreNotReadPastTheEnd)

@@ -12,6 +12,7 @@
 #include "gui/widgets/DropDownComboBox.h"
 #include "gui/widgets/FormHelpers.h"
 #include "gui/widgets/LampWidget.h"
+#include "gui/widgets/PlainTextView.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/SiteChoices.h"
 
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -123,9 +123,9 @@ void RankingPage::build()
     auto* debugView = named(new QWidget(this), "debugView");
     auto* debugLayout = new QVBoxLayout(debugView);
     debugLayout->setContentsMargins(0, 0, 0, 0);
-    m_pageTextView = named(new QPlainTextEdit(debugView), "pageTextView", QStringLiteral("Last result page"));
-    m_pageTextView->setReadOnly(true);
-    m_pageTextView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A page of any length costs memory of the order of its size, and only
+    // the rows on screen are laid out.
+    m_pageTextView = named(new PlainTextView(debugView), "pageTextView", QStringLiteral("Last result page"));
     topic(m_pageTextView);
     m_altaVistaUrlEdit = named(new QLineEdit(debugView), "altaVistaUrlEdit", QStringLiteral("Last Alta Vista URL"));
     m_altaVistaUrlEdit->setReadOnly(true);
@@ -253,7 +253,7 @@ void RankingPage::follow()
     // user never looks at costs no layout.
     connect(&m_check, &RankingCheck::pageTextChanged, this, [this](const QString& text) {
         if (isDebugViewShown())
-            m_pageTextView->setPlainText(text);
+            m_pageTextView->setText(text);
     });
     connect(&m_check, &RankingCheck::altaVistaUrlChanged, m_altaVistaUrlEdit, &QLineEdit::setText);
     connect(&m_check, &RankingCheck::message, this,
@@ -339,7 +339,7 @@ void RankingPage::showDebugView()
     if (isDebugViewShown())
         return;
     m_exampleOrDebug->setCurrentIndex(1);
-    m_pageTextView->setPlainText(m_check.pageText());
+    m_pageTextView->setText(m_check.pageText());
 }
 
 bool RankingPage::isDebugViewShown() const

@@ -9,10 +9,10 @@
 class DropDownComboBox;
 class LampWidget;
 class Options;
+class PlainTextView;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QShortcut;
 class QStackedWidget;
@@ -82,6 +82,6 @@ private:
     QShortcut* m_debugShortcut = nullptr;
     // The depth example, or in its place the debug view.
     QStackedWidget* m_exampleOrDebug = nullptr;
-    QPlainTextEdit* m_pageTextView = nullptr;
+    PlainTextView* m_pageTextView = nullptr;
     QLineEdit* m_altaVistaUrlEdit = nullptr;
 };
