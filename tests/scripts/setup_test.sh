@@ -67,8 +67,17 @@ if [ -n "${FAKE_WAIT_FOR_INTERRUPT:-}" ]; then
 fi
 STANDIN
 chmod +x "$program_standin"
+# Qt's private headers lie in a versioned folder that no module names; the
+# stand-in points at one that holds them unless the run lacks them.
 cat >"$tools/pkg-config" <<'STANDIN'
 #!/usr/bin/env bash
+case "$1" in
+  --modversion) echo 6.4.2; exit 0 ;;
+  --variable=includedir)
+    [[ " ${FAKE_MISSING:-} " == *" qt6-private "* ]] && echo /nonexistent || echo "$FAKE_QT_INCLUDE"
+    exit 0
+    ;;
+esac
 [ "$1" = "--exists" ] || exit 1
 shift
 for module in "$@"; do
@@ -121,7 +130,11 @@ setup_path() { # environment assignments...
     ln -sf "$(command -v "$tool")" "$path/$tool"
   done
 }
-setup_env=(HOME="$scratch/home" MORVEX_BUILD_DIR="$build" CALLS="$calls" PROGRAM_STANDIN="$program_standin")
+qt_include="$scratch/qt-include"
+mkdir -p "$qt_include/QtGui/6.4.2/QtGui/private"
+touch "$qt_include/QtGui/6.4.2/QtGui/private/qguiapplication_p.h"
+setup_env=(HOME="$scratch/home" MORVEX_BUILD_DIR="$build" CALLS="$calls" PROGRAM_STANDIN="$program_standin"
+           FAKE_QT_INCLUDE="$qt_include")
 setup() { # command (run, test), output file, environment assignments...
   local command="$1" out="$2"
   shift 2
@@ -239,6 +252,8 @@ installs=(
   "test|0|gtest aiosmtpd desktop-file-validate|libgtest-dev libgmock-dev python3-aiosmtpd desktop-file-utils"
   "test|0|appstreamcli groff xvfb-run xauth xprop|appstream groff-base xvfb xauth x11-utils"
   "test|0|libcurl Qt6Test|libcurl4-openssl-dev qt6-base-dev"
+  "test|0|qt6-private|qt6-base-private-dev"
+  "run|0|qt6-private|-"
   "test|0|clang-format-14 run-clang-tidy-14|clang-format-14 clang-tidy-14"
   "run|0|clang-format-14 run-clang-tidy-14|-"
   "run|1000|libzip|libzip-dev"
