@@ -1,5 +1,6 @@
 #include "core/io/TextFile.h"
 #include "core/ranking/FindPosition.h"
+#include "core/ranking/PositionReference.h"
 #include "core/ranking/ResultPage.h"
 #include "support/QtPrinters.h"
 
@@ -58,7 +59,7 @@ TEST(ResultPage, ScansAsTheWholeDecodedAnswerWouldWhereverItIsCut)
         }
         page.finish();
         const QString whole = wholeText(headers, body);
-        ASSERT_EQ(page.position(), findPosition(whole, marker, u";", site))
+        ASSERT_EQ(page.position(), PositionReference::findPosition(whole, marker, u";", site))
             << hex(body).toStdString() << " | " << marker.toStdString() << " | " << site.toStdString();
         ASSERT_EQ(page.text(), whole) << hex(body).toStdString();
     }
