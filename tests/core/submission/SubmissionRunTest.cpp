@@ -14,6 +14,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -512,6 +513,38 @@ TEST_F(SubmissionRunCore, AnAnswerThatNeverComesTimesOut)
     EXPECT_EQ(run.failed(), QStringList{"Timed Out: Alpha"});
     EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
     EXPECT_EQ(dir.readLines("error.log"), (QStringList{LogHeading, Separator, "Engine Timed Out: Alpha"}));
+}
+
+// Each request gets its whole time: measured from before the time-out is
+// armed to after the request has ended, no request of a one-second time-out
+// lasts less than a second. Several requests, since a timer that fires early
+// does so only at some moments of the clock.
+TEST_F(SubmissionRunCore, ATimeOutNeverEndsARequestBeforeItsTime)
+{
+    server.setDefaultReply(ScriptedReply::neverAnswer());
+    const QStringList names = {"Alpha", "Beta", "Gamma", "Delta"};
+    for (const QString& name : names)
+        writeEngine(name);
+    engines.setChosen(names);
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "1");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 armedBefore = -1;
+    QList<qint64> lasted;
+    QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& status) {
+        if (status == "Attempting to Post Site")
+            armedBefore = clock.nsecsElapsed();
+    });
+    QObject::connect(&run.httpClient(), &HttpClient::disconnected, [&] {
+        ASSERT_GE(armedBefore, 0);
+        lasted << clock.nsecsElapsed() - std::exchange(armedBefore, -1);
+    });
+    run.start();
+    ASSERT_EQ(run.failed().size(), names.size());
+    ASSERT_EQ(lasted.size(), names.size());
+    for (const qint64 ns : lasted)
+        EXPECT_GE(ns, 1'000'000'000) << "a request ended after " << ns / 1000 << " us";
 }
 
 TEST_F(SubmissionRunCore, ATimeOutWhileConnectingIsAnInterruptedFailure)
