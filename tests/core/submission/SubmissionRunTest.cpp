@@ -351,17 +351,19 @@ TEST_F(SubmissionRunCore, ADefinitionFileChangedBetweenRunsIsReadAgain)
 }
 
 // The engine gets the bytes its file holds, in the query and the body alike,
-// whether the file is UTF-8 or an old Windows-1252 one; what the user typed
-// is form-encoded from UTF-8 either way.
+// whether the file is UTF-8 or an old Windows-1252 one; in the request line
+// they are percent-encoded, since it may carry printable ASCII only. What the
+// user typed is form-encoded from UTF-8 either way.
 TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
 {
     struct Case {
         const char* what;
         QByteArray u, sz; // "\u00fc" and "\u00df" as the file writes them
+        QByteArray uInTarget;
     };
     const Case cases[] = {
-        {"Windows-1252", "\xFC", "\xDF"},
-        {"UTF-8", "\xC3\xBC", "\xC3\x9F"},
+        {"Windows-1252", "\xFC", "\xDF", "%FC"},
+        {"UTF-8", "\xC3\xBC", "\xC3\x9F", "%C3%BC"},
     };
     SiteRecord typed = site.record();
     typed.title = QString::fromUtf8("M\xC3\xBCller");
@@ -381,13 +383,19 @@ TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
             + "r\r\n"
               "[SITE]\r\nACTION="
             + server.url("/add?s=").toUtf8() + c.u + "\r\nMETHOD=POST\r\n";
-        dir.writeBytes("data/Alpha.mvz", file);
-        run.start();
-        ASSERT_EQ(server.requestCount(), ++sent) << c.what;
-        const RecordedRequest& r = server.requests().last();
-        EXPECT_EQ(r.target, "/add?s=" + c.u) << c.what;
-        EXPECT_EQ(r.body, "title=M%C3%BCller&Rubrik+" + c.u + "=Gesch" + c.u + "ft&Gr" + c.u + c.sz + "e=T" + c.u + "r&")
-            << c.what;
+        for (const QByteArray method : {"POST", "GET"}) {
+            dir.writeBytes("data/Alpha.mvz", QByteArray(file).replace("METHOD=POST", "METHOD=" + method));
+            run.start();
+            ASSERT_EQ(server.requestCount(), ++sent) << c.what;
+            const RecordedRequest& r = server.requests().last();
+            EXPECT_EQ(r.method, method);
+            EXPECT_EQ(r.target, "/add?s=" + c.uInTarget) << c.what << " " << method.constData();
+            if (method == "POST") {
+                EXPECT_EQ(r.body,
+                    "title=M%C3%BCller&Rubrik+" + c.u + "=Gesch" + c.u + "ft&Gr" + c.u + c.sz + "e=T" + c.u + "r&")
+                    << c.what;
+            }
+        }
     }
 }
 
