@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <curl/curl.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,7 @@ struct HttpClient::Request {
     qsizetype queuedBytes = 0;
     // What the network has delivered so far.
     bool connected = false;
+    bool headStart = true; // the next header line begins a head
     bool interim = false; // inside a "1xx" header block, which is not the answer
     bool headersEnded = false;
     QByteArray reply; // the final status line after the protocol version
@@ -110,10 +112,16 @@ struct HttpClient::Request {
     static size_t onHeader(char* data, size_t size, size_t count, void* user)
     {
         auto* r = static_cast<Request*>(user);
+        // The trailer of a chunked body comes after the body: it is no part
+        // of the answer's head, and its empty line starts no second body.
+        if (r->headersEnded)
+            return size * count;
         QByteArrayView line(data, qsizetype(size * count));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        if (line.startsWith("HTTP/")) {
+        // The first line of each head is its status line, whatever its
+        // letter case ("HTtP/1.0 302 Found" is a redirect all the same).
+        if (std::exchange(r->headStart, false)) {
             const qsizetype blank = line.indexOf(' ');
             const QByteArray rest = blank < 0 ? QByteArray() : line.sliced(blank + 1).toByteArray();
             r->interim = rest.startsWith('1');
@@ -127,6 +135,7 @@ struct HttpClient::Request {
                 r->record({Kind::Start, {}, {}});
             }
             r->interim = false;
+            r->headStart = true;
         } else if (!r->interim) {
             r->record({Kind::Header, line.toByteArray(), {}}); // split when emitted
         }

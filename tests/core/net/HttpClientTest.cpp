@@ -47,14 +47,13 @@ TEST(HttpClient, EveryOtherStatusFailsWith151AndTheServersOwnStatusText)
         QByteArray version, status;
         QString message;
     } cases[] = {
-        {"HTTP/1.0", "302 Found", "151: 302 Found"},
-        {"HTTP/1.0", "302 Document Found", "151: 302 Document Found"},
+        {"HTTP/1.0", "302 Found", "151: 302 Found"}, {"HTTP/1.0", "302 Document Found", "151: 302 Document Found"},
         {"HTTP/1.0", "302 Object Moved", "151: 302 Object Moved"},
         {"HTTP/1.1", "302 Moved Temporarily", "151: 302 Moved Temporarily"},
         {"HTTP/1.0", "301 Moved Permanently", "151: 301 Moved Permanently"},
         {"HTTP/1.0", "404 Not Found", "151: 404 Not Found"},
-        {"HTTP/1.0", "500 internal  error", "151: 500 internal  error"},
-        {"HTTP/1.0", "302", "151: 302"},
+        {"HTTP/1.0", "500 internal  error", "151: 500 internal  error"}, {"HTTP/1.0", "302", "151: 302"},
+        {"HTtP/1.0", "302 Found", "151: 302 Found"}, // the version's letter case does not matter
     };
     ScriptedHttpServer server;
     HttpClient client;
@@ -401,6 +400,26 @@ TEST(HttpClient, EventsComeInOrderForAnyStatus)
         EXPECT_TRUE(log.totalsRight);
         client.disconnect();
     }
+}
+
+// A chunked body may end with a trailer of header lines and an empty line.
+// They come after the body: no header event (the ranking page would take it
+// for part of the page, the update for the archive's length) and no second
+// start of the body.
+TEST(HttpClient, AChunkedBodysTrailerIsNoHeaderAndStartsNoSecondBody)
+{
+    ScriptedHttpServer server;
+    HttpClient client;
+    client.setUrl(server.url());
+    server.script(ScriptedReply::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                     "5\r\nhello\r\n0\r\nContent-Length: 99\r\nX-Late: yes\r\n\r\n"));
+    EventLog log(client);
+    EXPECT_EQ(send(client).code, 0);
+    const QString line = " [HTTP/1.1 200 OK]";
+    EXPECT_EQ(log.events,
+        QStringList({"connected 0 OK", "header Transfer-Encoding=chunked" + line, "start", "transfer", "end",
+            "disconnected 0 OK"}));
+    EXPECT_EQ(log.pieces, "hello");
 }
 
 TEST(HttpClient, FailedAndAbortedRequestsStillCloseTheirEvents)
