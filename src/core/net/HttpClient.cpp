@@ -469,6 +469,12 @@ void HttpClient::finish(Request& r)
             // unless the answer is needed whole or was too large to take.
             if (!statusOk || r.wholeBodyRequired || error.code() == BodyTooLarge)
                 failure = error;
+        } else if (r.reply.isEmpty()) {
+            // libcurl lets some lines pass for a status line that hold no
+            // status code at all: no answer to count as a success.
+            failure = HttpError(InvalidAnswer, QStringLiteral("Invalid answer from the server (no status code)"));
+            endCode = failure->code();
+            endText = failure->text();
         }
         // A status line not beginning with "2" decides the ending even when
         // the rest of the answer was lost.

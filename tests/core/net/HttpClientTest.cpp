@@ -625,6 +625,7 @@ TEST(HttpClient, MalformedAnswersAreInvalidAnswersWithLibcurlsDetail)
         {"a status that is no number", "HTTP/1.0 abc\r\n\r\n", "HTTP"},
         {"a status of twenty digits", "HTTP/1.0 99999999999999999999 Big\r\nContent-Length: 0\r\n\r\n", "HTTP"},
         {"an unknown version", "HTTP/1.7 200 OK\r\n\r\n", "HTTP"},
+        {"a status line without a status", "HTTP/nked\x12\n\r\nile r: y\r\n\r\n", "status"},
         {"a status line over the size limit", "HTTP/1.0 200 " + longLine + "\r\n\r\n", "header line"},
     };
     ScriptedHttpServer server;
