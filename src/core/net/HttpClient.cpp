@@ -145,6 +145,12 @@ struct HttpClient::Request {
     static size_t onBody(char* data, size_t size, size_t count, void* user)
     {
         auto* r = static_cast<Request*>(user);
+        // libcurl ends a head at a line that begins with a CR, where no
+        // empty line stands: the body begins all the same.
+        if (!r->headersEnded) {
+            r->headersEnded = true;
+            r->record({Kind::Start, {}, {}});
+        }
         const size_t bytes = size * count;
         const auto length = qsizetype(bytes);
         if (r->queuedBytes >= QueueLimit) {

@@ -422,6 +422,24 @@ TEST(HttpClient, AChunkedBodysTrailerIsNoHeaderAndStartsNoSecondBody)
     EXPECT_EQ(log.pieces, "hello");
 }
 
+// libcurl takes a line that begins with a CR for the end of the head: the
+// body that follows still comes after the start of the transfer, once.
+TEST(HttpClient, ABodyAfterAHeadEndedByABareCarriageReturnStillStartsTheTransfer)
+{
+    ScriptedHttpServer server;
+    HttpClient client;
+    client.setUrl(server.url());
+    server.script(ScriptedReply::raw("HTTP/1.0 200 OK\r\n\r\xff"
+                                     "Encoding gzip\r\n\r\nxxx"));
+    EventLog log(client);
+    EXPECT_EQ(send(client).code, 0);
+    const qsizetype start = log.events.indexOf("start");
+    ASSERT_GE(start, 0) << log.events.join(", ").toStdString();
+    EXPECT_EQ(log.events.count("start"), 1);
+    EXPECT_EQ(log.events.mid(start), QStringList({"start", "transfer", "end", "disconnected 0 OK"}));
+    EXPECT_TRUE(log.pieces.endsWith("xxx"));
+}
+
 TEST(HttpClient, FailedAndAbortedRequestsStillCloseTheirEvents)
 {
     ScriptedHttpServer server;
