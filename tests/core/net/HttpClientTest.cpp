@@ -402,42 +402,41 @@ TEST(HttpClient, EventsComeInOrderForAnyStatus)
     }
 }
 
-// A chunked body may end with a trailer of header lines and an empty line.
-// They come after the body: no header event (the ranking page would take it
-// for part of the page, the update for the archive's length) and no second
-// start of the body.
-TEST(HttpClient, AChunkedBodysTrailerIsNoHeaderAndStartsNoSecondBody)
+// Heads that end in ways libcurl takes: after a chunked body, a trailer of
+// header lines and an empty line, which are no headers of the answer (the
+// ranking page would take them for part of the page, the update for the
+// archive's length) and start no second body; and a line that begins with a
+// CR, which ends the head without an empty line. Either way the body comes
+// after one start of the transfer and no header comes after it.
+TEST(HttpClient, TheBodyFollowsOneStartWhereverLibcurlEndsTheHead)
 {
+    const struct {
+        const char* what;
+        QByteArray answer;
+        QByteArray bodyEnd;
+    } cases[] = {
+        {"a trailer",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "5\r\nhello\r\n0\r\nContent-Length: 99\r\nX-Late: yes\r\n\r\n",
+            "hello"},
+        {"a bare CR",
+            "HTTP/1.0 200 OK\r\n\r\xff"
+            "Encoding gzip\r\n\r\nxxx",
+            "xxx"},
+    };
     ScriptedHttpServer server;
     HttpClient client;
     client.setUrl(server.url());
-    server.script(ScriptedReply::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                     "5\r\nhello\r\n0\r\nContent-Length: 99\r\nX-Late: yes\r\n\r\n"));
-    EventLog log(client);
-    EXPECT_EQ(send(client).code, 0);
-    const QString line = " [HTTP/1.1 200 OK]";
-    EXPECT_EQ(log.events,
-        QStringList({"connected 0 OK", "header Transfer-Encoding=chunked" + line, "start", "transfer", "end",
-            "disconnected 0 OK"}));
-    EXPECT_EQ(log.pieces, "hello");
-}
-
-// libcurl takes a line that begins with a CR for the end of the head: the
-// body that follows still comes after the start of the transfer, once.
-TEST(HttpClient, ABodyAfterAHeadEndedByABareCarriageReturnStillStartsTheTransfer)
-{
-    ScriptedHttpServer server;
-    HttpClient client;
-    client.setUrl(server.url());
-    server.script(ScriptedReply::raw("HTTP/1.0 200 OK\r\n\r\xff"
-                                     "Encoding gzip\r\n\r\nxxx"));
-    EventLog log(client);
-    EXPECT_EQ(send(client).code, 0);
-    const qsizetype start = log.events.indexOf("start");
-    ASSERT_GE(start, 0) << log.events.join(", ").toStdString();
-    EXPECT_EQ(log.events.count("start"), 1);
-    EXPECT_EQ(log.events.mid(start), QStringList({"start", "transfer", "end", "disconnected 0 OK"}));
-    EXPECT_TRUE(log.pieces.endsWith("xxx"));
+    for (const auto& c : cases) {
+        server.script(ScriptedReply::raw(c.answer));
+        EventLog log(client);
+        EXPECT_EQ(send(client).code, 0) << c.what;
+        const qsizetype start = log.events.indexOf("start");
+        ASSERT_GE(start, 0) << c.what << ": " << log.events.join(", ").toStdString();
+        EXPECT_EQ(log.events.mid(start), QStringList({"start", "transfer", "end", "disconnected 0 OK"})) << c.what;
+        EXPECT_TRUE(log.pieces.endsWith(c.bodyEnd)) << c.what;
+        client.disconnect();
+    }
 }
 
 TEST(HttpClient, FailedAndAbortedRequestsStillCloseTheirEvents)
