@@ -12,6 +12,7 @@
 // Usage: bench_find_position [rounds]
 #include "core/io/TextFile.h"
 #include "core/ranking/FindPosition.h"
+#include "core/ranking/PositionReference.h"
 #include "core/ranking/ResultPage.h"
 
 #include <QByteArray>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
-        position = findPosition(page, u"%</b>", u" ", site);
+        position = PositionReference::findPosition(page, u"%</b>", u" ", site);
         scanMs.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
         eightBitMs.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
-        decodedPosition = findPosition(TextFile::decode(bytes), u"%</b>", u" ", site);
+        decodedPosition = PositionReference::findPosition(TextFile::decode(bytes), u"%</b>", u" ", site);
         decodeScanMs.push_back(t.nsecsElapsed() / 1e6);
         decodeScanRatio.push_back(decodeScanMs.back() / eightBitMs.back());
 

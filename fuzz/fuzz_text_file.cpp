@@ -1,5 +1,6 @@
 // Decoding of the text and plain list files: the UTF-8 check against Qt's
-// own decoder, the splitting into lines, and a list file's round trip.
+// own decoder, for whole buffers and for views with more bytes after them,
+// the splitting into lines, and a list file's round trip.
 #include "FuzzSupport.h"
 
 #include "core/io/ListFile.h"
@@ -14,6 +15,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool valid = TextFile::isUtf8(bytes);
     if (valid != (TextFile::fromUtf8(bytes).toUtf8() == bytes))
         Fuzz::fail("isUtf8 disagrees with Qt's UTF-8 decoder");
+
+    // A view of the front of the buffer, the rest of it still following in
+    // memory, is judged on its own bytes alone: so the ranking page judges
+    // the complete characters of a piece that ends inside one. The view
+    // ends one to three bytes before the buffer does, or where the first
+    // byte says.
+    const QByteArrayView whole(bytes);
+    const auto judgeView = [&](qsizetype length) {
+        const QByteArrayView view = whole.first(length);
+        if (TextFile::isUtf8(view) != (TextFile::fromUtf8(view).toUtf8() == view))
+            Fuzz::fail("isUtf8 of a view disagrees with Qt's UTF-8 decoder");
+    };
+    for (qsizetype back = 1; back <= 3 && back <= whole.size(); ++back)
+        judgeView(whole.size() - back);
+    if (!whole.isEmpty())
+        judgeView(static_cast<unsigned char>(whole[0]) % (whole.size() + 1));
 
     const QString text = TextFile::decode(bytes);
     const QStringList lines = TextFile::splitLines(text);

@@ -45,6 +45,9 @@ class Recorder:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address.startswith("refused"):
             return "550 5.1.1 <%s>: Recipient address rejected" % address
+        if address.startswith("carriage"):
+            # A lone CR inside the reply's line.
+            return "550 5.1.1 <%s>:\rRecipient\x01rejected" % address
         if address.startswith("dropped"):
             server.transport.close()
             return "250 OK"

@@ -141,6 +141,10 @@ bool isUtf8(QByteArrayView bytes)
                 break;
             i += 32;
         }
+        // The text may end right here; what follows it in memory is no part
+        // of it.
+        if (i == n)
+            break;
 #endif
         // Plain ASCII eight bytes at a time.
         if (i + 8 <= n) {

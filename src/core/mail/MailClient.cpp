@@ -3,6 +3,7 @@
 #include "core/io/Clock.h"
 #include "core/io/MorvexError.h"
 #include "core/net/CurlTransfer.h"
+#include "core/net/HttpClient.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -293,8 +294,10 @@ struct MailClient::Transfer {
             return; // more lines of the same reply follow
         lastCode = line.left(3).toInt();
         lastReply = QString::fromLatin1(line.left(3));
+        // A control character inside a line (a lone CR) would break the
+        // one-line failure text into several.
         for (const QByteArray& t : std::as_const(replyTexts))
-            lastReply += u' ' + QString::fromUtf8(t);
+            lastReply += u' ' + singleLineText(QString::fromUtf8(t));
         replyTexts.clear();
         answeredCommand = command;
         const bool positive = lastCode >= 200 && lastCode < 300;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <curl/curl.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,7 @@ struct HttpClient::Request {
     qsizetype queuedBytes = 0;
     // What the network has delivered so far.
     bool connected = false;
+    bool headStart = true; // the next header line begins a head
     bool interim = false; // inside a "1xx" header block, which is not the answer
     bool headersEnded = false;
     QByteArray reply; // the final status line after the protocol version
@@ -110,10 +112,16 @@ struct HttpClient::Request {
     static size_t onHeader(char* data, size_t size, size_t count, void* user)
     {
         auto* r = static_cast<Request*>(user);
+        // The trailer of a chunked body comes after the body: it is no part
+        // of the answer's head, and its empty line starts no second body.
+        if (r->headersEnded)
+            return size * count;
         QByteArrayView line(data, qsizetype(size * count));
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        if (line.startsWith("HTTP/")) {
+        // The first line of each head is its status line, whatever its
+        // letter case ("HTtP/1.0 302 Found" is a redirect all the same).
+        if (std::exchange(r->headStart, false)) {
             const qsizetype blank = line.indexOf(' ');
             const QByteArray rest = blank < 0 ? QByteArray() : line.sliced(blank + 1).toByteArray();
             r->interim = rest.startsWith('1');
@@ -127,6 +135,7 @@ struct HttpClient::Request {
                 r->record({Kind::Start, {}, {}});
             }
             r->interim = false;
+            r->headStart = true;
         } else if (!r->interim) {
             r->record({Kind::Header, line.toByteArray(), {}}); // split when emitted
         }
@@ -136,6 +145,12 @@ struct HttpClient::Request {
     static size_t onBody(char* data, size_t size, size_t count, void* user)
     {
         auto* r = static_cast<Request*>(user);
+        // libcurl ends a head at a line that begins with a CR, where no
+        // empty line stands: the body begins all the same.
+        if (!r->headersEnded) {
+            r->headersEnded = true;
+            r->record({Kind::Start, {}, {}});
+        }
         const size_t bytes = size * count;
         const auto length = qsizetype(bytes);
         if (r->queuedBytes >= QueueLimit) {
@@ -460,6 +475,12 @@ void HttpClient::finish(Request& r)
             // unless the answer is needed whole or was too large to take.
             if (!statusOk || r.wholeBodyRequired || error.code() == BodyTooLarge)
                 failure = error;
+        } else if (r.reply.isEmpty()) {
+            // libcurl lets some lines pass for a status line that hold no
+            // status code at all: no answer to count as a success.
+            failure = HttpError(InvalidAnswer, QStringLiteral("Invalid answer from the server (no status code)"));
+            endCode = failure->code();
+            endText = failure->text();
         }
         // A status line not beginning with "2" decides the ending even when
         // the rest of the answer was lost.

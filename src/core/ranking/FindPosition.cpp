@@ -1,4 +1,5 @@
 #include "core/ranking/FindPosition.h"
+#include "core/ranking/PositionReference.h"
 
 #include <QVarLengthArray>
 
@@ -311,6 +312,8 @@ bool isLatin1(QStringView text) noexcept
 
 } // namespace
 
+namespace PositionReference {
+
 int findPosition(QStringView page, QStringView marker, QStringView delimiter, QStringView site) noexcept
 {
     // Without a site nothing can match, and nothing but a match is returned.
@@ -345,6 +348,8 @@ int findPosition(QStringView page, QStringView marker, QStringView delimiter, QS
     }
     return 0;
 }
+
+} // namespace PositionReference
 
 struct PositionScan::Needles {
     Needles(const QString& marker, const QString& delimiter, const QString& site)
@@ -444,9 +449,10 @@ void PositionScan::feedLatin1(QByteArrayView piece)
         m_keptBytes = piece.sliced(keepFrom).toByteArray();
 }
 
-// The steps of findPosition, taken as far as the text at hand decides them;
-// gives where the text that the next piece needs begins. A needle not found
-// may still begin in the text's last (length - 1) characters.
+// The steps of PositionReference::findPosition, taken as far as the text at
+// hand decides them; gives where the text that the next piece needs begins.
+// A needle not found may still begin in the text's last (length - 1)
+// characters.
 template <typename Char>
 qsizetype PositionScan::scan(const Char* text, qsizetype length)
 {

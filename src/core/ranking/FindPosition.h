@@ -14,24 +14,21 @@
 // end of the page when no delimiter follows). Markers lying between a marker
 // and its "http:" open no candidate of their own; the search for the next
 // marker starts at the delimiter that closed the candidate. Candidates are
-// counted in page order, and the 1-based count of the first one that holds
-// site is returned, or 0 when none does.
+// counted in page order; the position is the 1-based count of the first one
+// that holds site, or 0 when none does.
 //
 // Marker, delimiter and "http:" are found exactly as written. The site is
 // looked for anywhere inside the candidate with the letters A to Z taken
 // without regard to case (no other character is folded). An empty marker
 // or an empty site gives 0; an empty delimiter makes every candidate run to
 // the end of the page.
-//
-// The page is walked by index, never copied, so the time is linear in the
-// length of the page (plus the length of the site).
-int findPosition(QStringView page, QStringView marker, QStringView delimiter, QStringView site) noexcept;
 
-// findPosition over a page that arrives in pieces. Each piece is scanned as
+// The position of a page that arrives in pieces. Each piece is scanned as
 // it comes and then dropped, except for a tail shorter than the marker, the
 // delimiter and the site together, which a match may still begin in: a page
 // of any length costs no more than its largest piece. After the last piece,
-// position() is what findPosition gives for the pieces joined.
+// position() is what PositionReference::findPosition gives for the pieces
+// joined.
 class PositionScan {
 public:
     PositionScan(const QString& marker, const QString& delimiter, const QString& site);

@@ -27,7 +27,8 @@ public:
     // The answer has ended: what is held back is scanned.
     void finish();
 
-    // The site's position on the page (findPosition of the whole text).
+    // The site's position on the page (what PositionReference::findPosition
+    // gives for the whole text).
     int position() const;
     // The page as the debug view shows it: the headers' lines and the body's
     // first ShownLimit bytes, with a note when the body went on beyond them.

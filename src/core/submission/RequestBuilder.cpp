@@ -22,6 +22,32 @@ QByteArray asSent(const QString& text, bool windows1252)
     return windows1252 ? TextFile::toWindows1252(text) : text.toUtf8();
 }
 
+// A request line may hold only printable ASCII: every other byte of the
+// target (the path and query, after the scheme and host) goes as "%" and two
+// hex digits of that very byte, so the engine decodes the bytes its file
+// holds. The scheme and host stay as written.
+QByteArray withEncodedTarget(const QByteArray& url)
+{
+    const qsizetype scheme = url.indexOf("://");
+    qsizetype target = scheme < 0 ? 0 : scheme + 3;
+    while (target < url.size() && url[target] != '/' && url[target] != '?' && url[target] != '#')
+        ++target;
+    QByteArray out = url.first(target);
+    out.reserve(url.size());
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const char c : QByteArrayView(url).sliced(target)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QByteArray SubmissionRequest::bodyAsSent() const
@@ -31,7 +57,7 @@ QByteArray SubmissionRequest::bodyAsSent() const
 
 QByteArray SubmissionRequest::requestUrlAsSent() const
 {
-    return asSent(requestUrl, fileIsWindows1252);
+    return withEncodedTarget(asSent(requestUrl, fileIsWindows1252));
 }
 
 RequestBuilder::RequestBuilder(const Workspace& workspace)

@@ -30,7 +30,8 @@ struct SubmissionRequest {
     bool fileIsWindows1252 = false;
 
     bool built() const { return kind == Kind::Built; }
-    // The bytes sent for the body and the request URL.
+    // The bytes sent for the body and the request URL. In the URL's path and
+    // query each byte outside printable ASCII is percent-encoded ("%FC").
     QByteArray bodyAsSent() const;
     QByteArray requestUrlAsSent() const;
 };

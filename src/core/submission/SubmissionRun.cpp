@@ -62,6 +62,9 @@ SubmissionRun::SubmissionRun(const Workspace& workspace, const SiteProfileStore&
             emit answerEnded();
     });
     m_requestTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a time-out must never end a
+    // request before its time.
+    m_requestTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_requestTimer, &QTimer::timeout, this, &SubmissionRun::onRequestTimeout);
 }
 
@@ -97,7 +100,6 @@ void SubmissionRun::run()
 {
     m_closing = false;
     m_timeoutMs = RequestTimeout::milliseconds(m_options.text(Options::Key::TimeOut));
-    m_requestTimer.setInterval(m_timeoutMs);
 
     if (m_sites.count() == 0) {
         tell(QStringLiteral("You don't have any websites listed in the Sites To Submit Box.  Select a saved "
@@ -239,8 +241,10 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     emit statusAlertChanged(true);
     processMessagesUnlessRecent();
     m_timedOut = false;
-    if (m_timeoutMs > 0)
-        m_requestTimer.start();
+    if (m_timeoutMs > 0) {
+        m_requestDeadline.setRemainingTime(m_timeoutMs, Qt::PreciseTimer);
+        m_requestTimer.start(m_timeoutMs);
+    }
     bool errored = false;
     QString message;
     try {
@@ -470,6 +474,12 @@ void SubmissionRun::skip()
 
 void SubmissionRun::onRequestTimeout()
 {
+    // Whatever the timer's accuracy, the request gets its whole time.
+    const qint64 leftNs = m_requestDeadline.remainingTimeNSecs();
+    if (leftNs > 0) {
+        m_requestTimer.start(int((leftNs + 999'999) / 1'000'000));
+        return;
+    }
     m_timedOut = true;
     m_http->abort();
     m_requestTimer.stop();

@@ -4,6 +4,7 @@
 #include "core/submission/Outcome.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -169,6 +170,7 @@ private:
     RunHost& m_host;
     HttpClient* m_http;
     QTimer m_requestTimer;
+    QDeadlineTimer m_requestDeadline; // when the running request's time is up
     // Made by the first run and kept, so a definition file is read once and
     // again only when it changed.
     std::unique_ptr<RequestBuilder> m_builder;

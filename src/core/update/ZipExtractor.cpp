@@ -49,6 +49,10 @@ QList<QByteArray> storedNames(const QString& archivePath)
     const quint32 directoryOffset = littleEndian(record + 16, 4);
     if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
         return {};
+    // A size the file cannot hold is a lie: reading it would reserve that
+    // much memory first.
+    if (qint64(directoryOffset) + qint64(directorySize) > f.size())
+        return {};
     if (!f.seek(directoryOffset))
         return {};
     const QByteArray directory = f.read(directorySize);

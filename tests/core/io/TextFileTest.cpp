@@ -64,6 +64,26 @@ TEST(TextFile, RecognisesValidUtf8)
         EXPECT_EQ(TextFile::isUtf8(c.bytes), c.valid) << c.bytes.toHex().toStdString();
 }
 
+// A view of part of a buffer is judged on its own bytes: what follows it in
+// memory, such as the first byte of a character that the next read
+// completes, is no part of it. Valid views of the lengths at which the fast
+// ASCII steps end exactly at the view's end, followed by each kind of byte
+// that would be wrong there.
+TEST(TextFile, JudgesAViewWithoutTheBytesAfterIt)
+{
+    const QByteArray ascii(96, 'a');
+    const QByteArray euro = "\xe2\x82\xac";
+    for (const qsizetype length : {8, 16, 24, 32, 40, 64, 96}) {
+        for (const QByteArray& view : {ascii.first(length), (euro + ascii).first(length + 3)}) {
+            for (const QByteArray after : {"\xc3", "\xe2\x82", "\xf0", "\xff", "\x80"}) {
+                const QByteArray buffer = view + after;
+                EXPECT_TRUE(TextFile::isUtf8(QByteArrayView(buffer).first(view.size())))
+                    << view.size() << " bytes followed by " << after.toHex().toStdString();
+            }
+        }
+    }
+}
+
 TEST(ListFile, AnItemIsOneLineAndAByteOrderMarkIsNoPartOfTheFirst)
 {
     TempBaseDir dir;

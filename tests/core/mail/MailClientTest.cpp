@@ -267,6 +267,17 @@ TEST_F(MailClientTest, RefusedRecipientEndsWithTheServersReply)
     EXPECT_TRUE(server.nextMail());
 }
 
+// A reply whose line holds a lone CR or another control character still
+// gives a failure of one line, as the status panel and the error box show it.
+TEST_F(MailClientTest, AReplyWithControlCharactersGivesAOneLineFailure)
+{
+    EventLog log(client);
+    MailMessage m = sampleMessage();
+    m.recipient = "carriage@garden.example";
+    EXPECT_EQ(sendFailure(client, m), "550 5.1.1 <carriage@garden.example>: Recipient rejected");
+    EXPECT_EQ(log.message, "550 5.1.1 <carriage@garden.example>: Recipient rejected");
+}
+
 TEST_F(MailClientTest, AddressesThatWouldAddParametersOrControlCharactersAreRefusedBeforeConnecting)
 {
     // Refused as given, never changed into another address; the message

@@ -47,14 +47,13 @@ TEST(HttpClient, EveryOtherStatusFailsWith151AndTheServersOwnStatusText)
         QByteArray version, status;
         QString message;
     } cases[] = {
-        {"HTTP/1.0", "302 Found", "151: 302 Found"},
-        {"HTTP/1.0", "302 Document Found", "151: 302 Document Found"},
+        {"HTTP/1.0", "302 Found", "151: 302 Found"}, {"HTTP/1.0", "302 Document Found", "151: 302 Document Found"},
         {"HTTP/1.0", "302 Object Moved", "151: 302 Object Moved"},
         {"HTTP/1.1", "302 Moved Temporarily", "151: 302 Moved Temporarily"},
         {"HTTP/1.0", "301 Moved Permanently", "151: 301 Moved Permanently"},
         {"HTTP/1.0", "404 Not Found", "151: 404 Not Found"},
-        {"HTTP/1.0", "500 internal  error", "151: 500 internal  error"},
-        {"HTTP/1.0", "302", "151: 302"},
+        {"HTTP/1.0", "500 internal  error", "151: 500 internal  error"}, {"HTTP/1.0", "302", "151: 302"},
+        {"HTtP/1.0", "302 Found", "151: 302 Found"}, // the version's letter case does not matter
     };
     ScriptedHttpServer server;
     HttpClient client;
@@ -403,6 +402,43 @@ TEST(HttpClient, EventsComeInOrderForAnyStatus)
     }
 }
 
+// Heads that end in ways libcurl takes: after a chunked body, a trailer of
+// header lines and an empty line, which are no headers of the answer (the
+// ranking page would take them for part of the page, the update for the
+// archive's length) and start no second body; and a line that begins with a
+// CR, which ends the head without an empty line. Either way the body comes
+// after one start of the transfer and no header comes after it.
+TEST(HttpClient, TheBodyFollowsOneStartWhereverLibcurlEndsTheHead)
+{
+    const struct {
+        const char* what;
+        QByteArray answer;
+        QByteArray bodyEnd;
+    } cases[] = {
+        {"a trailer",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "5\r\nhello\r\n0\r\nContent-Length: 99\r\nX-Late: yes\r\n\r\n",
+            "hello"},
+        {"a bare CR",
+            "HTTP/1.0 200 OK\r\n\r\xff"
+            "Encoding gzip\r\n\r\nxxx",
+            "xxx"},
+    };
+    ScriptedHttpServer server;
+    HttpClient client;
+    client.setUrl(server.url());
+    for (const auto& c : cases) {
+        server.script(ScriptedReply::raw(c.answer));
+        EventLog log(client);
+        EXPECT_EQ(send(client).code, 0) << c.what;
+        const qsizetype start = log.events.indexOf("start");
+        ASSERT_GE(start, 0) << c.what << ": " << log.events.join(", ").toStdString();
+        EXPECT_EQ(log.events.mid(start), QStringList({"start", "transfer", "end", "disconnected 0 OK"})) << c.what;
+        EXPECT_TRUE(log.pieces.endsWith(c.bodyEnd)) << c.what;
+        client.disconnect();
+    }
+}
+
 TEST(HttpClient, FailedAndAbortedRequestsStillCloseTheirEvents)
 {
     ScriptedHttpServer server;
@@ -606,6 +642,7 @@ TEST(HttpClient, MalformedAnswersAreInvalidAnswersWithLibcurlsDetail)
         {"a status that is no number", "HTTP/1.0 abc\r\n\r\n", "HTTP"},
         {"a status of twenty digits", "HTTP/1.0 99999999999999999999 Big\r\nContent-Length: 0\r\n\r\n", "HTTP"},
         {"an unknown version", "HTTP/1.7 200 OK\r\n\r\n", "HTTP"},
+        {"a status line without a status", "HTTP/nked\x12\n\r\nile r: y\r\n\r\n", "status"},
         {"a status line over the size limit", "HTTP/1.0 200 " + longLine + "\r\n\r\n", "header line"},
     };
     ScriptedHttpServer server;

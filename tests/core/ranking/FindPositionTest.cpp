@@ -1,4 +1,5 @@
 #include "core/ranking/FindPosition.h"
+#include "core/ranking/PositionReference.h"
 #include "support/QtPrinters.h"
 
 #include <QRandomGenerator>
@@ -16,7 +17,7 @@ struct Case {
 void expectAll(const std::initializer_list<Case>& cases)
 {
     for (const Case& c : cases)
-        EXPECT_EQ(findPosition(c.page, c.marker, c.delimiter, c.site), c.position) << c.what;
+        EXPECT_EQ(PositionReference::findPosition(c.page, c.marker, c.delimiter, c.site), c.position) << c.what;
 }
 
 const QString TwoLinks = "## x http://a.test/x;A ## http://b.test/;B";
@@ -108,15 +109,15 @@ TEST(FindPosition, LargePages)
     QString many;
     for (int i = 1; i <= 20000; ++i)
         many += QStringLiteral("<p>%1%</b> <a>http://www.site%1.test/page ").arg(i);
-    EXPECT_EQ(findPosition(many, u"%</b>", u" ", u"site12345.test"), 12345);
-    EXPECT_EQ(findPosition(many, u"%</b>", u" ", u"www.site20000."), 20000);
-    EXPECT_EQ(findPosition(many, u"%</b>", u" ", u"site20001.test"), 0);
+    EXPECT_EQ(PositionReference::findPosition(many, u"%</b>", u" ", u"site12345.test"), 12345);
+    EXPECT_EQ(PositionReference::findPosition(many, u"%</b>", u" ", u"www.site20000."), 20000);
+    EXPECT_EQ(PositionReference::findPosition(many, u"%</b>", u" ", u"site20001.test"), 0);
 
     // A site that almost matches everywhere: a long run of one letter.
     const QString run(200000, u'a');
     const QString nearMisses = "## http://" + run + "b/;";
-    EXPECT_EQ(findPosition(nearMisses, u"##", u";", QString(1000, u'a') + "b"), 1);
-    EXPECT_EQ(findPosition(nearMisses, u"##", u";", QString(1000, u'a') + "c"), 0);
+    EXPECT_EQ(PositionReference::findPosition(nearMisses, u"##", u";", QString(1000, u'a') + "b"), 1);
+    EXPECT_EQ(PositionReference::findPosition(nearMisses, u"##", u";", QString(1000, u'a') + "c"), 0);
 
     // Near misses at almost every place: the site's ends stand everywhere,
     // a letter in between breaks each try.
@@ -124,14 +125,14 @@ TEST(FindPosition, LargePages)
     QString broken = "## http://";
     for (int i = 0; i < 200; ++i)
         broken += QString(998, u'a') + u'c';
-    EXPECT_EQ(findPosition(broken + ";", u"##", u";", site), 0);
-    EXPECT_EQ(findPosition(broken + site + ";", u"##", u";", site), 1);
-    EXPECT_EQ(findPosition(broken + QString(999, u'A') + ";", u"##", u";", site), 0);
+    EXPECT_EQ(PositionReference::findPosition(broken + ";", u"##", u";", site), 0);
+    EXPECT_EQ(PositionReference::findPosition(broken + site + ";", u"##", u";", site), 1);
+    EXPECT_EQ(PositionReference::findPosition(broken + QString(999, u'A') + ";", u"##", u";", site), 0);
 
     // One marker at the start and the candidate at the very end.
     const QString filler(1000000, u'x');
-    EXPECT_EQ(findPosition("##" + filler + "http://shop.test/;", u"##", u";", u"shop.test"), 1);
-    EXPECT_EQ(findPosition(filler + "##http://shop.test", u"##", u";", u"SHOP.test"), 1);
+    EXPECT_EQ(PositionReference::findPosition("##" + filler + "http://shop.test/;", u"##", u";", u"shop.test"), 1);
+    EXPECT_EQ(PositionReference::findPosition(filler + "##http://shop.test", u"##", u";", u"SHOP.test"), 1);
 }
 
 // The steps as written out for the old program: delete the front of the
@@ -191,7 +192,7 @@ TEST(FindPosition, AgreesWithTheDeletingScanOnRandomPages)
         const QString delimiter = delimiters[random.bounded(delimiters.size())];
         const QString site = random.bounded(2) ? "shop.test" : "SHOP.TEST/";
         const int expected = deletingScan(page, marker, delimiter, site);
-        ASSERT_EQ(findPosition(page, marker, delimiter, site), expected)
+        ASSERT_EQ(PositionReference::findPosition(page, marker, delimiter, site), expected)
             << page.toStdString() << " | " << marker.toStdString() << " | " << delimiter.toStdString() << " | "
             << site.toStdString();
         // The same page arriving in pieces cut anywhere, down to single
@@ -244,7 +245,8 @@ TEST(PositionScan, ScansBytesAsLatin1Characters)
         scan.feed(c.text);
         scan.feedLatin1(c.bytes);
         EXPECT_EQ(scan.position(), c.position) << c.what;
-        EXPECT_EQ(findPosition(c.text + QString::fromLatin1(c.bytes), c.marker, u";", c.site), c.position) << c.what;
+        EXPECT_EQ(PositionReference::findPosition(c.text + QString::fromLatin1(c.bytes), c.marker, u";", c.site), c.position)
+            << c.what;
     }
     // A site longer than the pieces: what a match may begin in spans them.
     const QString longSite = "a" + QString(9000, u'x') + ".test";

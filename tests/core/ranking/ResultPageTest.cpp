@@ -1,5 +1,6 @@
 #include "core/io/TextFile.h"
 #include "core/ranking/FindPosition.h"
+#include "core/ranking/PositionReference.h"
 #include "core/ranking/ResultPage.h"
 #include "support/QtPrinters.h"
 
@@ -58,9 +59,41 @@ TEST(ResultPage, ScansAsTheWholeDecodedAnswerWouldWhereverItIsCut)
         }
         page.finish();
         const QString whole = wholeText(headers, body);
-        ASSERT_EQ(page.position(), findPosition(whole, marker, u";", site))
+        ASSERT_EQ(page.position(), PositionReference::findPosition(whole, marker, u";", site))
             << hex(body).toStdString() << " | " << marker.toStdString() << " | " << site.toStdString();
         ASSERT_EQ(page.text(), whole) << hex(body).toStdString();
+    }
+}
+
+// A read may end inside a character of the site. Wherever the character is
+// cut, and whatever length of plain text comes before it (so that the cut
+// falls at every place the UTF-8 check steps over), the page is still UTF-8
+// and the site is found.
+TEST(ResultPage, FindsASiteWhoseCharacterAReadCutsInTwo)
+{
+    const struct {
+        QString site;
+        QByteArray link; // the site's link on the page, in UTF-8
+    } cases[] = {
+        {u"www.m\u00fcller.example"_qs, "http://www.m\xc3\xbcller.example/"},
+        {u"shop.example/\u20ac"_qs, "http://shop.example/\xe2\x82\xac"},
+        {u"shop.example/\U0001F600"_qs, "http://shop.example/\xf0\x9f\x98\x80"},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype filler = 0; filler <= 70; ++filler) {
+            const QByteArray body = QByteArray(filler, 'x') + "## " + c.link + ";";
+            const int expected = PositionReference::findPosition(TextFile::decode(body), u"##", u";", c.site);
+            ASSERT_EQ(expected, 1) << c.site.toStdString();
+            for (qsizetype cut = 1; cut < body.size(); ++cut) {
+                // Cut after each byte of the character, and anywhere else.
+                ResultPage page("##", ";", c.site);
+                page.addBody(QByteArrayView(body).first(cut));
+                page.addBody(QByteArrayView(body).sliced(cut));
+                page.finish();
+                ASSERT_EQ(page.position(), expected)
+                    << c.site.toStdString() << ", " << filler << " bytes before, cut after " << cut;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "support/EngineFixture.h"
 #include "core/io/MorvexError.h"
+#include "support/QtPrinters.h"
 
 #include <QFile>
 #include <functional>
@@ -436,3 +437,33 @@ TEST(RequestBuilder, AKeptBuilderFollowsEveryChangeOfTheSite)
 }
 
 } // namespace
+
+// A request line carries printable ASCII only: each other byte of the
+// target is sent as "%" and the hex of the file's own byte, Windows-1252 or
+// UTF-8 as the file is; the scheme and host stay, and so does the body.
+TEST(SubmissionRequest, TheTargetCarriesEachByteBeyondPrintableAsciiPercentEncoded)
+{
+    const struct {
+        const char* what;
+        QString url;
+        bool windows1252;
+        QByteArray sent;
+    } cases[] = {
+        {"Windows-1252 query", u"http://h.example/add?s=M\u00fcller"_qs, true, "http://h.example/add?s=M%FCller"},
+        {"UTF-8 query", u"http://h.example/add?s=M\u00fcller"_qs, false, "http://h.example/add?s=M%C3%BCller"},
+        {"Windows-1252 path, euro", u"http://h.example/\u20ac/a"_qs, true, "http://h.example/%80/a"},
+        {"blank, tab and DEL", "http://h.example/a b?c=\td\x7f", false, "http://h.example/a%20b?c=%09d%7F"},
+        {"printable ASCII as written", "http://h.example/a?x=%2F+y~&z=[1]", true, "http://h.example/a?x=%2F+y~&z=[1]"},
+        {"the host stays", u"http://m\u00fcller.example?q=\u00fc"_qs, false, "http://m\xc3\xbcller.example?q=%C3%BC"},
+        {"no scheme", u"h.example/\u00e4"_qs, true, "h.example/%E4"},
+        {"nothing after the host", "http://h.example", true, "http://h.example"},
+    };
+    for (const auto& c : cases) {
+        SubmissionRequest r;
+        r.requestUrl = c.url;
+        r.body = u"s=\u00fc&"_qs;
+        r.fileIsWindows1252 = c.windows1252;
+        EXPECT_EQ(r.requestUrlAsSent(), c.sent) << c.what;
+        EXPECT_EQ(r.bodyAsSent(), c.windows1252 ? QByteArray("s=\xfc&") : QByteArray("s=\xc3\xbc&")) << c.what;
+    }
+}

@@ -14,6 +14,7 @@
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -350,17 +351,19 @@ TEST_F(SubmissionRunCore, ADefinitionFileChangedBetweenRunsIsReadAgain)
 }
 
 // The engine gets the bytes its file holds, in the query and the body alike,
-// whether the file is UTF-8 or an old Windows-1252 one; what the user typed
-// is form-encoded from UTF-8 either way.
+// whether the file is UTF-8 or an old Windows-1252 one; in the request line
+// they are percent-encoded, since it may carry printable ASCII only. What the
+// user typed is form-encoded from UTF-8 either way.
 TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
 {
     struct Case {
         const char* what;
         QByteArray u, sz; // "\u00fc" and "\u00df" as the file writes them
+        QByteArray uInTarget;
     };
     const Case cases[] = {
-        {"Windows-1252", "\xFC", "\xDF"},
-        {"UTF-8", "\xC3\xBC", "\xC3\x9F"},
+        {"Windows-1252", "\xFC", "\xDF", "%FC"},
+        {"UTF-8", "\xC3\xBC", "\xC3\x9F", "%C3%BC"},
     };
     SiteRecord typed = site.record();
     typed.title = QString::fromUtf8("M\xC3\xBCller");
@@ -380,13 +383,19 @@ TEST_F(SubmissionRunCore, FileTextGoesOutAsTheFilesOwnBytes)
             + "r\r\n"
               "[SITE]\r\nACTION="
             + server.url("/add?s=").toUtf8() + c.u + "\r\nMETHOD=POST\r\n";
-        dir.writeBytes("data/Alpha.mvz", file);
-        run.start();
-        ASSERT_EQ(server.requestCount(), ++sent) << c.what;
-        const RecordedRequest& r = server.requests().last();
-        EXPECT_EQ(r.target, "/add?s=" + c.u) << c.what;
-        EXPECT_EQ(r.body, "title=M%C3%BCller&Rubrik+" + c.u + "=Gesch" + c.u + "ft&Gr" + c.u + c.sz + "e=T" + c.u + "r&")
-            << c.what;
+        for (const QByteArray method : {"POST", "GET"}) {
+            dir.writeBytes("data/Alpha.mvz", QByteArray(file).replace("METHOD=POST", "METHOD=" + method));
+            run.start();
+            ASSERT_EQ(server.requestCount(), ++sent) << c.what;
+            const RecordedRequest& r = server.requests().last();
+            EXPECT_EQ(r.method, method);
+            EXPECT_EQ(r.target, "/add?s=" + c.uInTarget) << c.what << " " << method.constData();
+            if (method == "POST") {
+                EXPECT_EQ(r.body,
+                    "title=M%C3%BCller&Rubrik+" + c.u + "=Gesch" + c.u + "ft&Gr" + c.u + c.sz + "e=T" + c.u + "r&")
+                    << c.what;
+            }
+        }
     }
 }
 
@@ -512,6 +521,38 @@ TEST_F(SubmissionRunCore, AnAnswerThatNeverComesTimesOut)
     EXPECT_EQ(run.failed(), QStringList{"Timed Out: Alpha"});
     EXPECT_EQ(run.succeeded(), QStringList{"Beta"});
     EXPECT_EQ(dir.readLines("error.log"), (QStringList{LogHeading, Separator, "Engine Timed Out: Alpha"}));
+}
+
+// Each request gets its whole time: measured from before the time-out is
+// armed to after the request has ended, no request of a one-second time-out
+// lasts less than a second. Several requests, since a timer that fires early
+// does so only at some moments of the clock.
+TEST_F(SubmissionRunCore, ATimeOutNeverEndsARequestBeforeItsTime)
+{
+    server.setDefaultReply(ScriptedReply::neverAnswer());
+    const QStringList names = {"Alpha", "Beta", "Gamma", "Delta"};
+    for (const QString& name : names)
+        writeEngine(name);
+    engines.setChosen(names);
+    sites.setSites({"http://a.example"});
+    options.setText(Options::Key::TimeOut, "1");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 armedBefore = -1;
+    QList<qint64> lasted;
+    QObject::connect(&run, &SubmissionRun::statusChanged, [&](const QString& status) {
+        if (status == "Attempting to Post Site")
+            armedBefore = clock.nsecsElapsed();
+    });
+    QObject::connect(&run.httpClient(), &HttpClient::disconnected, [&] {
+        ASSERT_GE(armedBefore, 0);
+        lasted << clock.nsecsElapsed() - std::exchange(armedBefore, -1);
+    });
+    run.start();
+    ASSERT_EQ(run.failed().size(), names.size());
+    ASSERT_EQ(lasted.size(), names.size());
+    for (const qint64 ns : lasted)
+        EXPECT_GE(ns, 1'000'000'000) << "a request ended after " << ns / 1000 << " us";
 }
 
 TEST_F(SubmissionRunCore, ATimeOutWhileConnectingIsAnInterruptedFailure)

@@ -1,4 +1,5 @@
 #include "core/update/DataUpdate.h"
+#include "core/update/ZipExtractor.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestEnv.h"
 #include "ZipArchives.h"
@@ -7,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <tuple>
 
 namespace {
@@ -427,6 +431,41 @@ TEST_F(DataUpdateTest, EachEntryStreamsIntoItsTemporaryFile)
     // Seen before the last pieces of the entry had been read.
     EXPECT_GE(largestTemporary, big.size() / 2);
     EXPECT_EQ(filesIn(base.path("data")), QStringList{"Big.mvz"});
+}
+
+// The archive's comment may hold what looks like a second end record, with a
+// directory size the file cannot hold. libzip passes it over; the names
+// are then read from the record libzip used, or not at all, never by
+// reserving the size the false record claims: with the memory of the
+// process bounded to its size plus 512 MiB, extraction still works.
+TEST(ZipExtractor, AFalseEndRecordInTheCommentReservesNoMemoryForIt)
+{
+    TempBaseDir dir;
+    QByteArray archive = makeZip({{"A.mvz", "[SITE]"}});
+    const qsizetype end = archive.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    ASSERT_EQ(archive.size() - end, 22) << "an archive without a comment";
+    const QByteArray falseRecord("PK\x05\x06\0\0\0\0\x01\0\x01\0\xf0\xff\xff\x7f\0\0\0\0\0\0", 22);
+    archive[end + 20] = char(falseRecord.size()); // the comment's length
+    archive += falseRecord;
+    dir.writeBytes("update.zip", archive);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QFile statm("/proc/self/statm");
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+        const rlim_t limit = pages * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+        const rlimit bound{limit, limit};
+        ::setrlimit(RLIMIT_AS, &bound);
+        ZipExtractor extractor;
+        const int written = extractor.extractAll(dir.path("update.zip"), dir.path("out"));
+        ::_exit(written == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the extraction died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the entry was not extracted";
 }
 
 // An entry beyond the file limit is refused, and the extraction stops where
