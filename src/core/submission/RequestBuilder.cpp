@@ -3,7 +3,6 @@
 #include "core/submission/BuiltinQueries.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
-#include "core/io/LeastRecentlyUsed.h"
 #include "core/io/TextFile.h"
 #include "core/submission/FormEncoding.h"
 
@@ -74,7 +73,7 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const 
     Q_ASSERT(keys.size() == SiteTextCount + 1 && keys.last() == u"category");
     const auto prefix = [&](const QString& key) {
         const QString field = file.fieldName(key);
-        return field.isEmpty() ? QString() : FormEncoding::asWritten(field) + u'=';
+        return field.isEmpty() ? QString() : shared(FormEncoding::asWritten(field) + u'=');
     };
     for (int i = 0; i < SiteTextCount; ++i)
         layout.prefixes[i] = prefix(keys.at(i));
@@ -83,13 +82,26 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const 
     // with this file fails alike.
     for (const ExtraField& f : file.extraFields())
         layout.extras += FormEncoding::pairAsWritten(f.name, f.value);
+    layout.extras = shared(layout.extras);
     layout.action = file.action();
-    layout.method = file.method();
+    layout.method = shared(file.method());
     layout.pageUrl = file.pageUrl();
-    layout.lastUse = ++m_layoutUses;
-    if (m_layouts.size() >= LayoutCapacity && !m_layouts.contains(path))
-        dropLeastRecentlyUsed(m_layouts);
-    return *m_layouts.insert(path, layout);
+    return m_layouts.put(path, std::move(layout));
+}
+
+QString RequestBuilder::shared(const QString& text) const
+{
+    if (text.isEmpty())
+        return QString();
+    const auto kept = m_sharedTexts.constFind(text);
+    if (kept != m_sharedTexts.cend())
+        return *kept;
+    // Texts that layouts no longer hold are let go now and then; the
+    // layouts keep their own copies.
+    if (m_sharedTexts.size() >= SharedTextLimit)
+        m_sharedTexts.clear();
+    m_sharedTexts.insert(text);
+    return text;
 }
 
 const QString& RequestBuilder::encodedSiteText(int index) const
@@ -131,11 +143,11 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     descriptionLine = flattenDescription(site.desc);
     // A kept layout of the file as it stands serves without the file.
     const std::optional<EngineDefinitionCache::Stamp> stamp = m_files.stamp(path);
-    auto kept = m_layouts.find(path);
-    if (kept != m_layouts.end() && (!stamp || kept->stamp != *stamp))
-        kept = m_layouts.end();
+    FileLayout* kept = m_layouts.use(path);
+    if (kept && (!stamp || kept->stamp != *stamp))
+        kept = nullptr;
     std::shared_ptr<const EngineDefinitionFile> definition;
-    if (kept == m_layouts.end())
+    if (!kept)
         definition = m_files.read(path);
     if (url.isEmpty()) {
         r.kind = SubmissionRequest::Kind::NoAddress;
@@ -144,17 +156,15 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     fillPlaceholders(site, url);
     descriptionLine = descriptionLineOf(site.desc);
 
-    FileLayout& layout
-        = kept != m_layouts.end() ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
-    layout.lastUse = ++m_layoutUses;
+    FileLayout& layout = kept ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
     const int category = CategoryTable::numberOf(site.category);
     if (layout.categoryNumber != category) {
         if (!definition)
             definition = m_files.read(path);
-        layout.categoryValue = definition->categoryValue(category);
+        layout.categoryValue = shared(definition->categoryValue(category));
         layout.categoryPair = layout.categoryPrefix.isEmpty()
             ? QString()
-            : layout.categoryPrefix + FormEncoding::asWritten(layout.categoryValue) + u'&';
+            : shared(layout.categoryPrefix + FormEncoding::asWritten(layout.categoryValue) + u'&');
         layout.categoryNumber = category;
     }
     r.categoryValue = layout.categoryValue;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/catalogue/EngineDefinitionCache.h"
+#include "core/io/LeastRecentlyUsed.h"
 #include "core/site/SiteRecord.h"
 
-#include <QHash>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -84,12 +85,16 @@ private:
     // What a build takes from one definition file, worked out when the
     // file is read and kept while its stamp stands: a build with a kept
     // layout reads the file only for a category not asked before. Layouts
-    // are small beside the files, so more are kept than files.
-    static constexpr qsizetype LayoutCapacity = 1024;
+    // are small beside the files (their texts that engines have in common,
+    // the field names above all, are held once for all of them), so many
+    // more are kept than files: enough for every engine of a large
+    // catalogue, so that a run of each of them reads no file again.
+    static constexpr qsizetype LayoutCapacity = 16384;
+    // The most texts held once for all layouts before they are let go.
+    static constexpr qsizetype SharedTextLimit = 4096;
     struct FileLayout {
         EngineDefinitionCache::Stamp stamp;
         bool windows1252 = false;
-        quint64 lastUse = 0;
         std::array<QString, SiteTextCount> prefixes; // field name as written and "="; empty: not sent
         QString categoryPrefix; // the same for the category
         QString extras; // the extra fields' pairs, as written
@@ -102,6 +107,8 @@ private:
     };
     FileLayout& layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
         const EngineDefinitionFile& file) const;
+    // The text, sharing its characters with an equal one a layout holds.
+    QString shared(const QString& text) const;
 
     // The site texts of the last build, each form-encoded and followed by
     // "&" when first sent: every engine of a site sends the same texts.
@@ -116,7 +123,7 @@ private:
     const QString& encodedSiteText(int index) const;
 
     mutable EngineDefinitionCache m_files;
-    mutable QHash<QString, FileLayout> m_layouts; // by path
-    mutable quint64 m_layoutUses = 0; // layouts used so far
+    mutable LeastRecentlyUsed<QString, FileLayout> m_layouts{LayoutCapacity}; // by path
+    mutable QSet<QString> m_sharedTexts;
     mutable SiteTexts m_siteTexts;
 };
