@@ -7,6 +7,7 @@
 #include <array>
 
 class DropDownComboBox;
+class FramePacer;
 class LampWidget;
 class Options;
 class QCheckBox;
@@ -60,6 +61,8 @@ private:
     void build();
     QWidget* buildEngineRow(RankEngine engine);
     void follow();
+    // Puts the check's latest state of every engine into its row.
+    void showRows();
     bool isDebugViewShown() const;
     void setRunning(bool running);
     std::array<bool, 8> ticked() const;
@@ -84,4 +87,5 @@ private:
     QStackedWidget* m_exampleOrDebug = nullptr;
     QPlainTextEdit* m_pageTextView = nullptr;
     QLineEdit* m_altaVistaUrlEdit = nullptr;
+    FramePacer* m_pacer = nullptr; // shows the rows once per frame
 };
