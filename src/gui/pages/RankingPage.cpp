@@ -246,10 +246,18 @@ void RankingPage::follow()
     connect(&m_check, &RankingCheck::keyPhraseChanged, m_keyPhraseEdit, &QLineEdit::setText);
     // A page of a fast engine takes well under a frame: the rows show the
     // check's latest state once per frame, not at every step.
-    const auto changed = [this] { m_pacer->schedule(); };
-    connect(&m_check, &RankingCheck::captionChanged, this, changed);
-    connect(&m_check, &RankingCheck::lampChanged, this, changed);
-    connect(&m_check, &RankingCheck::positionChanged, this, changed);
+    connect(&m_check, &RankingCheck::captionChanged, this, [this](RankEngine e, const QString& caption) {
+        m_toShow[RankEngines::indexOf(e)].caption = caption;
+        m_pacer->schedule();
+    });
+    connect(&m_check, &RankingCheck::lampChanged, this, [this](RankEngine e, bool lit) {
+        m_toShow[RankEngines::indexOf(e)].lit = lit;
+        m_pacer->schedule();
+    });
+    connect(&m_check, &RankingCheck::positionChanged, this, [this](RankEngine e, int position) {
+        m_toShow[RankEngines::indexOf(e)].position = position;
+        m_pacer->schedule();
+    });
     // The page goes into its view only while the view is open: a page the
     // user never looks at costs no layout.
     connect(&m_check, &RankingCheck::pageTextChanged, this, [this] {
@@ -265,16 +273,18 @@ void RankingPage::follow()
 
 void RankingPage::showRows()
 {
-    for (RankEngine e : AllRankEngines) {
-        const EngineRow& row = m_rows[RankEngines::indexOf(e)];
-        const QString caption = m_check.caption(e);
-        if (row.box->text() != caption) {
-            row.box->setText(caption);
-            row.box->setAccessibleDescription(caption);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const EngineRow& row = m_rows[i];
+        RowChanges& changes = m_toShow[i];
+        if (changes.caption) {
+            row.box->setText(*changes.caption);
+            row.box->setAccessibleDescription(*changes.caption);
         }
-        if (row.lamp->isLit() != m_check.isLampLit(e))
-            row.lamp->setLit(m_check.isLampLit(e));
-        row.position->setValue(m_check.position(e));
+        if (changes.lit)
+            row.lamp->setLit(*changes.lit);
+        if (changes.position)
+            row.position->setValue(*changes.position);
+        changes = {};
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class DropDownComboBox;
 class FramePacer;
@@ -61,7 +62,7 @@ private:
     void build();
     QWidget* buildEngineRow(RankEngine engine);
     void follow();
-    // Puts the check's latest state of every engine into its row.
+    // Puts what the check last said of each engine into its row.
     void showRows();
     bool isDebugViewShown() const;
     void setRunning(bool running);
@@ -88,4 +89,11 @@ private:
     QPlainTextEdit* m_pageTextView = nullptr;
     QLineEdit* m_altaVistaUrlEdit = nullptr;
     FramePacer* m_pacer = nullptr; // shows the rows once per frame
+    // What the check said of each engine since its row was last shown.
+    struct RowChanges {
+        std::optional<QString> caption;
+        std::optional<bool> lit;
+        std::optional<int> position;
+    };
+    std::array<RowChanges, 8> m_toShow{};
 };
