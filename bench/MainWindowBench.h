@@ -25,7 +25,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
+inline void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {

@@ -19,8 +19,10 @@
 // The references write beside the store, never over it: a store replaced
 // from outside is read again by the next save, as it must be, and would
 // charge every round's first save with a read that no steady state has.
-// Rounds alternate which side goes first; min and median of the per-round
-// figures are printed with their ratio.
+// Rounds alternate which side goes first. Each round gives its own ratios,
+// Morvex's time over the reference's measured in that same round, so that a
+// slow spell of the machine weighs on both sides of a ratio alike; min and
+// median of the per-round figures and of the per-round ratios are printed.
 //
 // bench_profiles [rounds [saves-per-round [store size]]]
 
@@ -54,13 +56,29 @@ void fillStore(const SiteProfileStore& store, int count)
         TextFile::writeAtomic(paths[f], bytes[f]);
 }
 
-void printRow(const char* what, const Figures& f, const Figures* reference = nullptr)
+void printRow(const char* what, const Figures& f)
 {
-    if (reference)
-        std::printf("  %-38s %9.3f %9.3f   %5.2fx\n", what, f.min(), f.median(), f.median() / reference->median());
-    else
-        std::printf("  %-38s %9.3f %9.3f\n", what, f.min(), f.median());
+    std::printf("  %-38s %9.3f %9.3f\n", what, f.min(), f.median());
 }
+
+// A ratio of two figures taken in the same rounds: one per round.
+struct PairedRatio {
+    const char* what;
+    const Figures& morvex;
+    const Figures& reference;
+    int digits;
+
+    void print() const
+    {
+        Figures ratios;
+        for (size_t i = 0; i < morvex.values.size(); ++i)
+            ratios.add(morvex.values[i] / reference.values[i]);
+        std::printf("  %-38s %9.*f %9.*f   per round:", what, digits, ratios.min(), digits, ratios.median());
+        for (double r : ratios.values)
+            std::printf(" %.*f", digits, r);
+        std::printf("\n");
+    }
+};
 
 bool runSize(int storeSize, int rounds, int savesPerRound)
 {
@@ -131,20 +149,20 @@ bool runSize(int storeSize, int rounds, int savesPerRound)
 
     std::printf("\n%d profiles at the start, %d at the end (store %.1f MB); %d rounds, %d saves and %d loads a round\n",
         storeSize, next, QFile(store.storePath()).size() / 1e6, rounds, savesPerRound, loadsPerRound);
-    std::printf("  %-38s %9s %9s   %s\n", "ms", "min", "median", "Morvex / reference (medians)");
+    std::printf("  %-38s %9s %9s\n", "ms", "min", "median");
     printRow("save (per profile, all four files)", save);
     printRow("  ref: read + rewrite of the store", readRewrite);
     printRow("  ref: write-and-flush of the store", storeFlush);
     printRow("  ref: write-and-flush of all four", fourFlush);
-    std::printf("  %-38s %9s %9s   %5.2fx\n", "save / (read + rewrite)", "", "", save.median() / readRewrite.median());
-    std::printf("  %-38s %9s %9s   %5.2fx\n", "save / write-and-flush of the store", "", "",
-        save.median() / storeFlush.median());
-    std::printf("  %-38s %9s %9s   %5.2fx\n", "save / write-and-flush of all four", "", "",
-        save.median() / fourFlush.median());
     printRow("load (per profile)", load);
     printRow("  ref: finding the section (indexed)", findSection);
-    std::printf("  %-38s %9s %9s   %5.2fx\n", "load / finding the section", "", "", load.median() / findSection.median());
-    std::printf("  %-38s %9s %9s   %5.4fx\n", "load / (read + rewrite)", "", "", load.median() / readRewrite.median());
+    std::printf("  %-38s %9s %9s   (Morvex's time / the reference's, paired by round)\n", "ratio", "min", "median");
+    for (const PairedRatio& r : {PairedRatio{"save / (read + rewrite)", save, readRewrite, 2},
+             PairedRatio{"save / write-and-flush of the store", save, storeFlush, 2},
+             PairedRatio{"save / write-and-flush of all four", save, fourFlush, 2},
+             PairedRatio{"load / finding the section", load, findSection, 2},
+             PairedRatio{"load / (read + rewrite)", load, readRewrite, 4}})
+        r.print();
     return found == rounds * loadsPerRound;
 }
 

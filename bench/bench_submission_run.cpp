@@ -1,4 +1,4 @@
-// One site submitted to 1,000 generated engines through the real main window,
+// One site submitted to 100, 1,000 or 10,000 generated engines through the real main window,
 // as a user runs it, against a loopback server in a process of its own with
 // one thread that answers at once; beside it, the same form POSTs sent by a
 // bare libcurl loop on one reused easy handle with the client's options
@@ -17,7 +17,10 @@
 // realistic Fields and ExtraFields section.
 //
 // Arguments, in any order:
-//   a number     the engines per run (1,000 unless given);
+//   a number     the engines per run; without one, the benchmark runs
+//                itself once for each of 100, 1,000 and 10,000 engines, each
+//                in a process of its own so that each size's resident memory
+//                is its own;
 //   "shown" or "hidden"  only that mode;
 //   "run-only"   only the run, "bare-only" only the bare loop, each for the
 //                same rounds: for instruction counts (valgrind --tool=callgrind)
@@ -52,6 +55,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <curl/curl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -170,14 +176,37 @@ private:
 
 void printRatios(const char* mode, const Rounds& morvex, const Rounds& reference, const Rounds& speed, bool both)
 {
-    std::printf("%s: microseconds per request, run %6.1f min %6.1f median; bare loop %6.1f min %6.1f median\n", mode,
-        morvex.min(), morvex.median(), reference.min(), reference.median());
+    std::printf("%s, %d engines: microseconds per request, run %6.1f min %6.1f median; bare loop %6.1f min %6.1f "
+                "median\n",
+        mode, engineCount, morvex.min(), morvex.median(), reference.min(), reference.median());
     if (!both)
         return;
-    std::printf("%s: per-pair ratios (run speed / bare loop speed):", mode);
+    std::printf("%s, %d engines: per-pair ratios (run speed / bare loop speed):", mode, engineCount);
     for (double r : speed.samples)
         std::printf(" %.2f", r);
-    std::printf("\n%s: min %.2f median %.2f\n", mode, speed.min(), speed.median());
+    std::printf("\n%s, %d engines: min %.2f median %.2f\n", mode, engineCount, speed.min(), speed.median());
+}
+
+// Runs this program again with the given number of engines and the other
+// arguments as they were; false when it failed.
+bool runForSize(char** argv, int engines)
+{
+    std::vector<std::string> args{argv[0], std::to_string(engines)};
+    for (char** a = argv + 1; *a; ++a)
+        args.emplace_back(*a);
+    std::vector<char*> pointers;
+    for (std::string& a : args)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execv(pointers[0], pointers.data());
+        std::perror("execv");
+        std::_Exit(127);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -188,6 +217,7 @@ int main(int argc, char** argv)
     bool shownMode = true;
     bool runSide = true;
     bool bareSide = true;
+    bool sizeGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "shown") == 0)
             hiddenMode = false;
@@ -197,12 +227,20 @@ int main(int argc, char** argv)
             bareSide = false;
         else if (std::strcmp(argv[i], "bare-only") == 0)
             runSide = false;
-        else if (std::atoi(argv[i]) > 0)
+        else if (std::atoi(argv[i]) > 0) {
             engineCount = std::atoi(argv[i]);
-        else {
+            sizeGiven = true;
+        } else {
             std::fprintf(stderr, "usage: %s [engines] [shown|hidden] [run-only|bare-only]\n", argv[0]);
             return 2;
         }
+    }
+
+    if (!sizeGiven) {
+        bool ok = true;
+        for (int engines : {100, 1000, 10000})
+            ok = runForSize(argv, engines) && ok;
+        return ok ? 0 : 1;
     }
 
     // First, before Qt and before any thread: the server's process is forked.

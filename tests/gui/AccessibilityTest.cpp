@@ -20,7 +20,9 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -464,10 +466,16 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
     EXPECT_TRUE(names.contains("Web Crawler lamp")) << names.join(", ").toStdString();
     auto* check = window->findChild<RankingCheck*>("rankingCheck");
     emit check->lampChanged(RankEngine::Yahoo, true);
+    // The row shows it within a frame.
     QStringList lit;
-    for (LampWidget* l : rankingLamps)
-        if (accessible(l)->text(QAccessible::Description) == "checking")
-            lit << nameOf(l);
+    QElapsedTimer waited;
+    waited.start();
+    while (lit.isEmpty() && waited.elapsed() < 2000) {
+        QApplication::processEvents();
+        for (LampWidget* l : rankingLamps)
+            if (accessible(l)->text(QAccessible::Description) == "checking")
+                lit << nameOf(l);
+    }
     EXPECT_EQ(lit, QStringList{"Yahoo lamp"});
 }
 

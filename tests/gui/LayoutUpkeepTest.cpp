@@ -87,6 +87,21 @@ TEST(SortedListWidget, LaysOutItsRowsAsAPlainListDoesThroughEveryChange)
         {"a row's text made wider", [&](QListWidget& l) { l.item(20)->setText(longName + longName); }},
         {"the same row narrowed", [](QListWidget& l) { l.item(20)->setText(QStringLiteral("x")); }},
         {"a row in another script", [](QListWidget& l) { l.insertItem(3, QStringLiteral("検索エンジン Ωμέγα")); }},
+        // Rows of one height are laid out as rows of one size, the widest's;
+        // a higher row must end that, and its going must bring it back.
+        {"a row made higher",
+            [](QListWidget& l) {
+                QFont f = l.font();
+                f.setPointSize(f.pointSize() * 3);
+                l.item(7)->setFont(f);
+            }},
+        {"rows added below the higher one",
+            [](QListWidget& l) {
+                for (int i = 0; i < 4; ++i)
+                    l.addItem(QStringLiteral("Later engine %1").arg(i));
+            }},
+        {"the higher row as high as the others again", [](QListWidget& l) { l.item(7)->setFont(l.font()); }},
+        {"a row added at the top", [](QListWidget& l) { l.insertItem(0, QStringLiteral("A first engine")); }},
         {"rows sorted", [](QListWidget& l) { l.sortItems(Qt::DescendingOrder); }},
         {"a larger font",
             [](QListWidget& l) {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -156,6 +157,12 @@ TEST_F(Ranking, RankSiteShowsEachEnginesEnd)
     Row during{};
     QStringList enabled;
     whenRequestArrives(2, [&] {
+        // The row shows the check's state within a frame.
+        const Row expected{"Checking InfoSeek results 26 to 50", true, "   "};
+        QElapsedTimer waited;
+        waited.start();
+        while (row(E::InfoSeek) != expected && waited.elapsed() < 2000)
+            QApplication::processEvents();
         during = row(E::InfoSeek);
         for (const char* name : {"rankSiteButton", "siteToRankBox", "keyPhraseEdit", "depthBox", "rankTextReportButton",
                  "rankHtmlReportButton", "rankEmailReportButton"})

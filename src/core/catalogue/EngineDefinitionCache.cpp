@@ -1,21 +1,19 @@
 #include "core/catalogue/EngineDefinitionCache.h"
 
-#include "core/io/LeastRecentlyUsed.h"
-
 #include <QFile>
 #include <algorithm>
 #include <sys/stat.h>
 
 EngineDefinitionCache::EngineDefinitionCache(const Workspace& workspace, qsizetype capacity)
     : m_workspace(workspace)
-    , m_capacity(std::max<qsizetype>(capacity, 1))
+    , m_files(capacity)
 {
 }
 
 bool EngineDefinitionCache::keeps(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const
 {
-    const auto it = m_files.constFind(path);
-    return it != m_files.cend() && it->file == file;
+    const Entry* kept = m_files.peek(path);
+    return kept && kept->file == file;
 }
 
 std::optional<EngineDefinitionCache::Stamp> EngineDefinitionCache::stampOf(const QString& path, bool wantFolder)
@@ -80,21 +78,16 @@ std::shared_ptr<const EngineDefinitionFile> EngineDefinitionCache::read(const QS
         m_files.remove(path);
         return std::make_shared<const EngineDefinitionFile>(path);
     }
-    ++m_uses;
-    const auto it = m_files.find(path);
-    if (it != m_files.end()) {
-        it->lastUse = m_uses;
-        if (it->stamp == *stamp)
-            return it->file;
+    if (Entry* kept = m_files.use(path)) {
+        if (kept->stamp == *stamp)
+            return kept->file;
         // Read before the old one is let go: a file that cannot be read
         // leaves the cache as it was.
-        it->file = std::make_shared<const EngineDefinitionFile>(path);
-        it->stamp = *stamp;
-        return it->file;
+        kept->file = std::make_shared<const EngineDefinitionFile>(path);
+        kept->stamp = *stamp;
+        return kept->file;
     }
     auto file = std::make_shared<const EngineDefinitionFile>(path);
-    if (m_files.size() >= m_capacity)
-        dropLeastRecentlyUsed(m_files);
-    m_files.insert(path, Entry{*stamp, file, m_uses});
+    m_files.put(path, Entry{*stamp, file});
     return file;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue/EngineDefinitionFile.h"
+#include "core/io/LeastRecentlyUsed.h"
 
 #include <QHash>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     std::optional<Stamp> stamp(const QString& path) const;
 
     // The most files kept at once, and how many are kept now.
-    qsizetype capacity() const { return m_capacity; }
+    qsizetype capacity() const { return m_files.capacity(); }
     qsizetype keptCount() const { return m_files.size(); }
     // Whether this very file is the one kept for its path.
     bool keeps(const QString& path, const std::shared_ptr<const EngineDefinitionFile>& file) const;
@@ -59,7 +60,6 @@ private:
     struct Entry {
         Stamp stamp;
         std::shared_ptr<const EngineDefinitionFile> file;
-        quint64 lastUse = 0; // m_uses when it was last given
     };
 
     void listDataFolder();
@@ -72,9 +72,7 @@ private:
     std::optional<Located> m_located;
 
     Workspace m_workspace;
-    qsizetype m_capacity;
-    QHash<QString, Entry> m_files; // by path
-    quint64 m_uses = 0; // files given so far
+    LeastRecentlyUsed<QString, Entry> m_files; // by path
     QStringList m_folderNames;
     std::optional<Stamp> m_folderStamp; // the data folder's when listed
     bool m_listed = false;

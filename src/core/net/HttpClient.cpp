@@ -331,6 +331,8 @@ void HttpClient::perform(bool post)
     // body comes; dispatch() counts what comes without one.
     if (m_bodySizeLimit > 0)
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_bodySizeLimit));
+    if (m_receiveBufferSize > 0)
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, long(m_receiveBufferSize));
 
     if (m_timeout > 0) {
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, long(m_timeout));

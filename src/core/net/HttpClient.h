@@ -135,6 +135,11 @@ public:
     // BodyTooLarge before more than the limit has been handed over.
     qint64 bodySizeLimit() const { return m_bodySizeLimit; }
     void setBodySizeLimit(qint64 bytes) { m_bodySizeLimit = bytes; }
+    // The most bytes taken from the network at a time, and so the largest
+    // piece transfer() hands over; 0 (unless set) for libcurl's own. A
+    // client that reads long answers takes them in fewer, larger pieces.
+    int receiveBufferSize() const { return m_receiveBufferSize; }
+    void setReceiveBufferSize(int bytes) { m_receiveBufferSize = bytes; }
     // Clears the content type and the post data.
     void resetHeaders();
 
@@ -194,6 +199,7 @@ private:
     bool m_keepBody = true;
     bool m_wholeBodyRequired = false;
     qint64 m_bodySizeLimit = 0;
+    int m_receiveBufferSize = 0;
 
     QString m_statusLine;
     int m_statusCode = 0;

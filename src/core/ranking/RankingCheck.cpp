@@ -29,8 +29,11 @@ RankingCheck::RankingCheck(QObject* parent)
     , m_client(new HttpClient(this))
 {
     m_client->setUserAgent(QStringLiteral("Morvex"));
-    // The page is scanned as it arrives; the client keeps none of it.
+    // The page is scanned as it arrives; the client keeps none of it. A
+    // result page may be long: it comes in pieces of up to 256 KB, each
+    // handled in one pass of events rather than sixteen.
     m_client->setKeepBody(false);
+    m_client->setReceiveBufferSize(256 * 1024);
     for (RankEngine e : AllRankEngines)
         m_shown[RankEngines::indexOf(e)].caption = RankEngines::info(e).designCaption.toString();
     connect(m_client, &HttpClient::header, this, [this](const QString&, const QString& value) {
@@ -201,10 +204,13 @@ RankingCheck::Step RankingCheck::pageStep(EngineRun& run)
         return Step::Cancelled;
 
     try {
-        m_page = std::make_unique<ResultPage>(run.info.marker.toString(), run.info.delimiter.toString(), run.site);
+        // The last page's buffer serves this one.
+        QByteArray room = m_lastPage ? m_lastPage->takeRoom() : QByteArray();
+        m_lastPage.reset();
+        m_page = std::make_unique<ResultPage>(run.info.marker.toString(), run.info.delimiter.toString(), run.site,
+            std::move(room));
         m_timedOut.clear();
-        m_pageText.clear();
-        emit pageTextChanged(m_pageText);
+        emit pageTextChanged();
         const QString url
             = QStringLiteral("http://") + run.host + RankEngines::pagePath(engine, run.encodedPhrase, run.pageStart);
         if (engine == RankEngine::AltaVista) {
@@ -266,17 +272,21 @@ RankingCheck::Step RankingCheck::pageFailed(EngineRun& run, const QString& error
     return Step::Ended;
 }
 
-// The answer's end: the site's position on it, and the page as the debug view
-// shows it (each header's value on a line of its own, then the body as it
+// The answer's end: the site's position on it; the page is kept for the debug
+// view (each header's value on a line of its own, then the body as it
 // arrived, up to the limit the view shows).
 int RankingCheck::finishPage()
 {
     m_page->finish();
-    m_pageText = m_page->text();
     const int position = m_page->position();
-    m_page.reset();
-    emit pageTextChanged(m_pageText);
+    m_lastPage = std::move(m_page);
+    emit pageTextChanged();
     return position;
+}
+
+QString RankingCheck::pageText() const
+{
+    return m_lastPage ? m_lastPage->text() : QString();
 }
 
 // Changes what the tab shows of an engine, and says so when it did change.

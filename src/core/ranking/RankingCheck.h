@@ -69,9 +69,10 @@ public:
     bool isLampLit(RankEngine engine) const;
     int position(RankEngine engine) const; // 1 to 999, or 0 (shown blank)
     // The debug view: the last answer (each header's value on a line of
-    // its own, then the body up to its first 4 MB), and the URL of the last
-    // Alta Vista request.
-    QString pageText() const { return m_pageText; }
+    // its own, then the body up to its first 4 MB), empty while a page is
+    // being fetched, and the URL of the last Alta Vista request. The text is
+    // made when asked, from the bytes the check kept of the page.
+    QString pageText() const;
     QString altaVistaUrl() const { return m_altaVistaUrl; }
 
     // What the reports and the mail are written from: the tab's texts and
@@ -92,7 +93,9 @@ signals:
     void captionChanged(RankEngine engine, const QString& caption);
     void lampChanged(RankEngine engine, bool lit);
     void positionChanged(RankEngine engine, int position);
-    void pageTextChanged(const QString& text);
+    // pageText() changed: emptied as a page is asked for, filled when its
+    // answer has ended.
+    void pageTextChanged();
     void altaVistaUrlChanged(const QString& url);
     // A message box to show (InfoSeek's failed requests).
     void message(const QString& text);
@@ -122,8 +125,8 @@ private:
 
     HttpClient* m_client = nullptr;
     std::array<Shown, 8> m_shown;
-    QString m_pageText;
     std::unique_ptr<ResultPage> m_page; // the answer being received
+    std::unique_ptr<ResultPage> m_lastPage; // the last one that ended
     QString m_timedOut; // how the time-out ended it, if it did
     QString m_altaVistaUrl;
     bool m_running = false;

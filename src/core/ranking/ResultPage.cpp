@@ -36,9 +36,11 @@ qsizetype completeLength(QByteArrayView bytes)
 
 } // namespace
 
-ResultPage::ResultPage(const QString& marker, const QString& delimiter, const QString& site)
+ResultPage::ResultPage(const QString& marker, const QString& delimiter, const QString& site, QByteArray room)
     : m_scan(marker, delimiter, site)
+    , m_shown(std::move(room))
 {
+    m_shown.resize(0); // keeps the buffer's room
     if (!isAscii(marker) || !isAscii(delimiter) || !isAscii(site))
         m_cp1252Scan.emplace(marker, delimiter, site);
 }

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // One answer of a search engine as the ranking check reads it: each
 // header's value on a line of its own, then the body, decoded as a text file
@@ -20,7 +21,10 @@ public:
     // keeps of an answer.
     static constexpr qsizetype ShownLimit = HttpClient::BodyLimit;
 
-    ResultPage(const QString& marker, const QString& delimiter, const QString& site);
+    // room: a buffer of an earlier page that this one may reuse for the
+    // bytes it keeps, so that a check of many pages does not take fresh
+    // memory from the system for every one; its contents are dropped.
+    ResultPage(const QString& marker, const QString& delimiter, const QString& site, QByteArray room = {});
 
     void addHeader(const QString& value);
     void addBody(QByteArrayView piece);
@@ -32,7 +36,12 @@ public:
     int position() const;
     // The page as the debug view shows it: the headers' lines and the body's
     // first ShownLimit bytes, with a note when the body went on beyond them.
+    // Made from the bytes kept, when asked: a page nobody looks at is never
+    // decoded whole.
     QString text() const;
+    // The buffer of the bytes kept, for a later page to reuse; the page
+    // shows no body after it.
+    QByteArray takeRoom() { return std::exchange(m_shown, {}); }
 
 private:
     void scanBody(QByteArrayView bytes, bool last);

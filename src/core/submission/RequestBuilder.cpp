@@ -3,7 +3,6 @@
 #include "core/submission/BuiltinQueries.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineDefinitionFile.h"
-#include "core/io/LeastRecentlyUsed.h"
 #include "core/io/TextFile.h"
 #include "core/submission/FormEncoding.h"
 
@@ -93,9 +92,8 @@ void RequestBuilder::fillPlaceholders(SiteRecord& site, const QString& url)
 RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
     const EngineDefinitionFile& file) const
 {
-    FileLayout layout;
-    layout.stamp = stamp;
-    layout.windows1252 = file.isWindows1252();
+    CommonLayout common;
+    common.windows1252 = file.isWindows1252();
     const QStringList& keys = EngineDefinitionFile::fieldKeys();
     Q_ASSERT(keys.size() == SiteTextCount + 1 && keys.last() == u"category");
     const auto prefix = [&](const QString& key) {
@@ -103,19 +101,53 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const 
         return field.isEmpty() ? QString() : FormEncoding::asWritten(field) + u'=';
     };
     for (int i = 0; i < SiteTextCount; ++i)
-        layout.prefixes[i] = prefix(keys.at(i));
-    layout.categoryPrefix = prefix(keys.last());
+        common.prefixes[i] = prefix(keys.at(i));
+    common.categoryPrefix = prefix(keys.last());
     // Throws for a count that is no number: nothing is kept, so every build
     // with this file fails alike.
     for (const ExtraField& f : file.extraFields())
-        layout.extras += FormEncoding::pairAsWritten(f.name, f.value);
+        common.extras += FormEncoding::pairAsWritten(f.name, f.value);
+    common.method = file.method();
+
+    FileLayout layout;
+    layout.stamp = stamp;
+    layout.common = shared(std::move(common));
     layout.action = file.action();
-    layout.method = file.method();
     layout.pageUrl = file.pageUrl();
-    layout.lastUse = ++m_layoutUses;
-    if (m_layouts.size() >= LayoutCapacity && !m_layouts.contains(path))
-        dropLeastRecentlyUsed(m_layouts);
-    return *m_layouts.insert(path, layout);
+    return m_layouts.put(path, std::move(layout));
+}
+
+std::shared_ptr<const RequestBuilder::CommonLayout> RequestBuilder::shared(CommonLayout common) const
+{
+    // Told apart by all they hold, each text ended by a character no text
+    // of a definition file line can hold.
+    QString signature = QString::number(common.windows1252);
+    for (const QString* text : {&common.categoryPrefix, &common.extras, &common.method})
+        signature += u'\n' + *text;
+    for (const QString& prefix : common.prefixes)
+        signature += u'\n' + prefix;
+    if (const auto kept = m_commonLayouts.constFind(signature); kept != m_commonLayouts.cend())
+        return *kept;
+    // Those no layout holds any more are let go now and then; the layouts
+    // keep theirs.
+    if (m_commonLayouts.size() >= SharedLimit)
+        m_commonLayouts.clear();
+    auto made = std::make_shared<const CommonLayout>(std::move(common));
+    m_commonLayouts.insert(signature, made);
+    return made;
+}
+
+QString RequestBuilder::shared(const QString& text) const
+{
+    if (text.isEmpty())
+        return QString();
+    const auto kept = m_sharedTexts.constFind(text);
+    if (kept != m_sharedTexts.cend())
+        return *kept;
+    if (m_sharedTexts.size() >= SharedLimit)
+        m_sharedTexts.clear();
+    m_sharedTexts.insert(text);
+    return text;
 }
 
 const QString& RequestBuilder::encodedSiteText(int index) const
@@ -157,11 +189,11 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     descriptionLine = flattenDescription(site.desc);
     // A kept layout of the file as it stands serves without the file.
     const std::optional<EngineDefinitionCache::Stamp> stamp = m_files.stamp(path);
-    auto kept = m_layouts.find(path);
-    if (kept != m_layouts.end() && (!stamp || kept->stamp != *stamp))
-        kept = m_layouts.end();
+    FileLayout* kept = m_layouts.use(path);
+    if (kept && (!stamp || kept->stamp != *stamp))
+        kept = nullptr;
     std::shared_ptr<const EngineDefinitionFile> definition;
-    if (kept == m_layouts.end())
+    if (!kept)
         definition = m_files.read(path);
     if (url.isEmpty()) {
         r.kind = SubmissionRequest::Kind::NoAddress;
@@ -170,17 +202,15 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     fillPlaceholders(site, url);
     descriptionLine = descriptionLineOf(site.desc);
 
-    FileLayout& layout
-        = kept != m_layouts.end() ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
-    layout.lastUse = ++m_layoutUses;
+    FileLayout& layout = kept ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
     const int category = CategoryTable::numberOf(site.category);
     if (layout.categoryNumber != category) {
         if (!definition)
             definition = m_files.read(path);
-        layout.categoryValue = definition->categoryValue(category);
-        layout.categoryPair = layout.categoryPrefix.isEmpty()
+        layout.categoryValue = shared(definition->categoryValue(category));
+        layout.categoryPair = layout.common->categoryPrefix.isEmpty()
             ? QString()
-            : layout.categoryPrefix + FormEncoding::asWritten(layout.categoryValue) + u'&';
+            : shared(layout.common->categoryPrefix + FormEncoding::asWritten(layout.categoryValue) + u'&');
         layout.categoryNumber = category;
     }
     r.categoryValue = layout.categoryValue;
@@ -198,14 +228,15 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     // Each field sent is its prefix and its encoded text, which ends in "&".
     std::array<QStringView, 2 * SiteTextCount + 2> parts;
     size_t count = 0;
+    const CommonLayout& common = *layout.common;
     for (int i = 0; i < SiteTextCount; ++i) {
-        if (!layout.prefixes[i].isEmpty()) {
-            parts[count++] = layout.prefixes[i];
+        if (!common.prefixes[i].isEmpty()) {
+            parts[count++] = common.prefixes[i];
             parts[count++] = encodedSiteText(i);
         }
     }
     parts[count++] = layout.categoryPair;
-    parts[count++] = layout.extras;
+    parts[count++] = common.extras;
     qsizetype length = 0;
     for (size_t i = 0; i < count; ++i)
         length += parts[i].size();
@@ -217,9 +248,9 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     }
 
     r.requestUrl = layout.action;
-    r.method = layout.method;
+    r.method = common.method;
     r.enginePageUrl = layout.pageUrl;
-    r.fileIsWindows1252 = layout.windows1252;
+    r.fileIsWindows1252 = common.windows1252;
     if (auto query = BuiltinQueries::queryUrl(engine, {site, url, descriptionLine, r.categoryValue}))
         r.requestUrl = *query;
     return r;

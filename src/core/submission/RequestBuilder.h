@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/catalogue/EngineDefinitionCache.h"
+#include "core/io/LeastRecentlyUsed.h"
 #include "core/site/SiteRecord.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -84,18 +86,26 @@ private:
 
     // What a build takes from one definition file, worked out when the
     // file is read and kept while its stamp stands: a build with a kept
-    // layout reads the file only for a category not asked before. Layouts
-    // are small beside the files, so more are kept than files.
-    static constexpr qsizetype LayoutCapacity = 1024;
-    struct FileLayout {
-        EngineDefinitionCache::Stamp stamp;
+    // layout reads the file only for a category not asked before. A layout
+    // is small beside its file: what engines have in common (field names,
+    // extra fields, method) is held once for all that share it, and so is a
+    // category value. So many more layouts are kept than files, enough for
+    // every engine of a large catalogue: a run of each of them, however
+    // long, reads no file again.
+    static constexpr qsizetype LayoutCapacity = 16384;
+    // The most shared parts and texts kept for layouts still to be made.
+    static constexpr qsizetype SharedLimit = 4096;
+    struct CommonLayout {
         bool windows1252 = false;
-        quint64 lastUse = 0;
         std::array<QString, SiteTextCount> prefixes; // field name as written and "="; empty: not sent
         QString categoryPrefix; // the same for the category
         QString extras; // the extra fields' pairs, as written
-        QString action;
         QString method;
+    };
+    struct FileLayout {
+        EngineDefinitionCache::Stamp stamp;
+        std::shared_ptr<const CommonLayout> common;
+        QString action;
         QString pageUrl;
         int categoryNumber = -1; // the category last asked for, its value and its pair
         QString categoryValue;
@@ -103,6 +113,9 @@ private:
     };
     FileLayout& layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
         const EngineDefinitionFile& file) const;
+    // The same, sharing its memory with an equal one a layout holds.
+    QString shared(const QString& text) const;
+    std::shared_ptr<const CommonLayout> shared(CommonLayout common) const;
 
     // The site texts of the last build, each form-encoded and followed by
     // "&" when first sent: every engine of a site sends the same texts.
@@ -117,7 +130,8 @@ private:
     const QString& encodedSiteText(int index) const;
 
     mutable EngineDefinitionCache m_files;
-    mutable QHash<QString, FileLayout> m_layouts; // by path
-    mutable quint64 m_layoutUses = 0; // layouts used so far
+    mutable LeastRecentlyUsed<QString, FileLayout> m_layouts{LayoutCapacity}; // by path
+    mutable QSet<QString> m_sharedTexts;
+    mutable QHash<QString, std::shared_ptr<const CommonLayout>> m_commonLayouts; // by all they hold
     mutable SiteTexts m_siteTexts;
 };

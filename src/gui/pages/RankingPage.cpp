@@ -11,6 +11,7 @@
 #include "gui/dialogs/RankingInformationDialog.h"
 #include "gui/widgets/DropDownComboBox.h"
 #include "gui/widgets/FormHelpers.h"
+#include "gui/widgets/FramePacer.h"
 #include "gui/widgets/LampWidget.h"
 #include "gui/widgets/PlainTextView.h"
 #include "gui/widgets/SevenSegmentCounter.h"
@@ -64,6 +65,7 @@ RankingPage::RankingPage(RankingCheck& check, const SiteProfileStore& profiles, 
 {
     setObjectName(QStringLiteral("rankingPage"));
     HelpTopics::set(this, Topic);
+    m_pacer = new FramePacer([this] { showRows(); }, this);
     build();
     follow();
 }
@@ -238,26 +240,53 @@ void RankingPage::follow()
         row.position->setValue(m_check.position(e));
     }
     connect(&m_check, &RankingCheck::started, this, [this] { setRunning(true); });
-    connect(&m_check, &RankingCheck::finished, this, [this] { setRunning(false); });
-    connect(&m_check, &RankingCheck::keyPhraseChanged, m_keyPhraseEdit, &QLineEdit::setText);
-    connect(&m_check, &RankingCheck::captionChanged, this, [this](RankEngine e, const QString& caption) {
-        QCheckBox* box = m_rows[RankEngines::indexOf(e)].box;
-        box->setText(caption);
-        box->setAccessibleDescription(caption);
+    connect(&m_check, &RankingCheck::finished, this, [this] {
+        m_pacer->showNow();
+        setRunning(false);
     });
-    connect(&m_check, &RankingCheck::lampChanged, this,
-        [this](RankEngine e, bool lit) { m_rows[RankEngines::indexOf(e)].lamp->setLit(lit); });
-    connect(&m_check, &RankingCheck::positionChanged, this,
-        [this](RankEngine e, int position) { m_rows[RankEngines::indexOf(e)].position->setValue(position); });
+    connect(&m_check, &RankingCheck::keyPhraseChanged, m_keyPhraseEdit, &QLineEdit::setText);
+    // A page of a fast engine takes well under a frame: the rows show the
+    // check's latest state once per frame, not at every step.
+    connect(&m_check, &RankingCheck::captionChanged, this, [this](RankEngine e, const QString& caption) {
+        m_toShow[RankEngines::indexOf(e)].caption = caption;
+        m_pacer->schedule();
+    });
+    connect(&m_check, &RankingCheck::lampChanged, this, [this](RankEngine e, bool lit) {
+        m_toShow[RankEngines::indexOf(e)].lit = lit;
+        m_pacer->schedule();
+    });
+    connect(&m_check, &RankingCheck::positionChanged, this, [this](RankEngine e, int position) {
+        m_toShow[RankEngines::indexOf(e)].position = position;
+        m_pacer->schedule();
+    });
     // The page goes into its view only while the view is open: a page the
     // user never looks at costs no layout.
-    connect(&m_check, &RankingCheck::pageTextChanged, this, [this](const QString& text) {
+    connect(&m_check, &RankingCheck::pageTextChanged, this, [this] {
         if (isDebugViewShown())
-            m_pageTextView->setText(text);
+            m_pageTextView->setText(m_check.pageText());
     });
     connect(&m_check, &RankingCheck::altaVistaUrlChanged, m_altaVistaUrlEdit, &QLineEdit::setText);
-    connect(&m_check, &RankingCheck::message, this,
-        [this](const QString& text) { UiServices::instance().showMessage(this, text); });
+    connect(&m_check, &RankingCheck::message, this, [this](const QString& text) {
+        m_pacer->showNow(); // the person asked sees the check as it stands
+        UiServices::instance().showMessage(this, text);
+    });
+}
+
+void RankingPage::showRows()
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const EngineRow& row = m_rows[i];
+        RowChanges& changes = m_toShow[i];
+        if (changes.caption) {
+            row.box->setText(*changes.caption);
+            row.box->setAccessibleDescription(*changes.caption);
+        }
+        if (changes.lit)
+            row.lamp->setLit(*changes.lit);
+        if (changes.position)
+            row.position->setValue(*changes.position);
+        changes = {};
+    }
 }
 
 // The check reads its inputs once, at its start: they take no new text

@@ -5,8 +5,10 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class DropDownComboBox;
+class FramePacer;
 class LampWidget;
 class Options;
 class PlainTextView;
@@ -60,6 +62,8 @@ private:
     void build();
     QWidget* buildEngineRow(RankEngine engine);
     void follow();
+    // Puts what the check last said of each engine into its row.
+    void showRows();
     bool isDebugViewShown() const;
     void setRunning(bool running);
     std::array<bool, 8> ticked() const;
@@ -84,4 +88,12 @@ private:
     QStackedWidget* m_exampleOrDebug = nullptr;
     PlainTextView* m_pageTextView = nullptr;
     QLineEdit* m_altaVistaUrlEdit = nullptr;
+    FramePacer* m_pacer = nullptr; // shows the rows once per frame
+    // What the check said of each engine since its row was last shown.
+    struct RowChanges {
+        std::optional<QString> caption;
+        std::optional<bool> lit;
+        std::optional<int> position;
+    };
+    std::array<RowChanges, 8> m_toShow{};
 };

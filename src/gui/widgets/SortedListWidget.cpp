@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 // The view's own delegate, which remembers the size it gave each row until
@@ -14,16 +16,29 @@
 // style change; rows added or taken move the sizes of the others along.
 // Its sizes are the standard delegate's, so the list lays out and paints as
 // before.
+//
+// It also keeps how many rows have each width and each height. While every
+// row measured is as high as the others, the view lays its rows out as rows
+// of one size, the widest row's: a list of thousands is then laid out again
+// at each change without asking for every row's size, and its rows stand
+// where rows of their own sizes would (each row is drawn as wide as the
+// widest anyway). A row of another height turns that off again.
 class SortedListWidget::SizeCache : public QStyledItemDelegate {
 public:
-    explicit SizeCache(QListWidget* list)
+    explicit SizeCache(SortedListWidget* list)
         : QStyledItemDelegate(list)
+        , m_list(list)
     {
         const QAbstractItemModel* model = list->model();
         connect(model, &QAbstractItemModel::rowsInserted, this, [this, model](const QModelIndex&, int first, int last) {
             if (m_valid && first <= qsizetype(m_sizes.size()))
                 m_sizes.insert(m_sizes.begin() + first, size_t(last) - size_t(first) + 1, QSize());
             keepIfInStep(model);
+        });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
+            const int end = std::min(last, int(m_sizes.size()) - 1);
+            for (int row = std::max(first, 0); row <= end; ++row)
+                forget(m_sizes[size_t(row)]);
         });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this, model](const QModelIndex&, int first, int last) {
             if (m_valid && last < qsizetype(m_sizes.size()))
@@ -34,7 +49,7 @@ public:
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 const int last = std::min(bottomRight.row(), int(m_sizes.size()) - 1);
                 for (int row = std::max(topLeft.row(), 0); row <= last; ++row)
-                    m_sizes[size_t(row)] = QSize();
+                    forget(m_sizes[size_t(row)]);
             });
         connect(model, &QAbstractItemModel::rowsMoved, this, &SizeCache::clear);
         connect(model, &QAbstractItemModel::layoutChanged, this, &SizeCache::clear);
@@ -42,23 +57,28 @@ public:
     }
 
     // Forgets every size, e.g. when the font changes.
-    void clear()
+    void clear() const
     {
         m_valid = false;
         m_sizes.clear();
+        m_widths.clear();
+        m_heights.clear();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         // A wrapped text's size follows the width it is given.
-        if (option.features & QStyleOptionViewItem::WrapText)
+        if (option.features & QStyleOptionViewItem::WrapText) {
+            setOneSize(false);
             return QStyledItemDelegate::sizeHint(option, index);
+        }
         const int rows = index.model()->rowCount();
         if (!m_valid || qsizetype(m_sizes.size()) != rows || option.font != m_font
             || option.fontMetrics.fontDpi() != m_fontDpi || option.decorationSize != m_decorationSize
             || option.decorationPosition != m_decorationPosition || option.direction != m_direction) {
             // Sizes measured for other options, or rows not told of: all
             // are measured again.
+            clear();
             m_sizes.assign(size_t(rows), QSize());
             m_valid = true;
             m_font = option.font;
@@ -70,13 +90,71 @@ public:
         const int row = index.row();
         if (row < 0 || row >= rows || index.column() != 0)
             return QStyledItemDelegate::sizeHint(option, index);
-        QSize& size = m_sizes[size_t(row)];
-        if (!size.isValid())
-            size = QStyledItemDelegate::sizeHint(option, index);
-        return size;
+        if (!m_list->uniformItemSizes()) {
+            // The view asks row after row; after the last, it may take the
+            // rows as of one size from the next layout on.
+            const QSize own = measured(option, index.model()->index(row, 0, index.parent()));
+            if (row == rows - 1 && m_heights.size() == 1)
+                setOneSize(true);
+            return own;
+        }
+        // The view asks once per layout, for one row: it stands for all.
+        const QAbstractItemModel* model = index.model();
+        for (int r = 0; r < rows; ++r)
+            if (!m_sizes[size_t(r)].isValid())
+                measured(option, model->index(r, 0, index.parent()));
+        if (m_heights.size() != 1) {
+            setOneSize(false);
+            return m_sizes[size_t(row)];
+        }
+        return {m_widths.rbegin()->first, m_heights.begin()->first};
     }
 
 private:
+    // A row's size, measured when not known; the counts follow.
+    const QSize& measured(const QStyleOptionViewItem& option, const QModelIndex& index) const
+    {
+        QSize& size = m_sizes[size_t(index.row())];
+        if (!size.isValid()) {
+            size = QStyledItemDelegate::sizeHint(option, index);
+            ++m_widths[size.width()];
+            ++m_heights[size.height()];
+        }
+        return size;
+    }
+
+    // A row whose size no longer stands leaves the counts.
+    void forget(QSize& size) const
+    {
+        if (!size.isValid())
+            return;
+        for (auto [counts, value] : {std::pair{&m_widths, size.width()}, std::pair{&m_heights, size.height()}}) {
+            const auto at = counts->find(value);
+            if (at != counts->end() && --at->second == 0)
+                counts->erase(at);
+        }
+        size = QSize();
+    }
+
+    // The view takes its rows as of one size, or each as of its own, from
+    // its next layout on; a change in the middle of a layout waits for it to
+    // end, and leaving one size lays the rows out again.
+    void setOneSize(bool one) const
+    {
+        if (m_list->uniformItemSizes() == one)
+            return;
+        QMetaObject::invokeMethod(
+            m_list,
+            [list = m_list, one] {
+                if (list->uniformItemSizes() == one)
+                    return;
+                list->setUniformItemSizes(one);
+                if (!one)
+                    list->scheduleDelayedItemsLayout();
+            },
+            Qt::QueuedConnection);
+    }
+
     // After a change of rows the sizes must stand row for row for the model's.
     void keepIfInStep(const QAbstractItemModel* model)
     {
@@ -84,7 +162,10 @@ private:
             clear();
     }
 
+    SortedListWidget* m_list;
     mutable std::vector<QSize> m_sizes; // per row; invalid: not measured yet
+    mutable std::map<int, int> m_widths; // of the rows measured: how many have each
+    mutable std::map<int, int> m_heights;
     mutable bool m_valid = false; // m_sizes stands for the model's rows
     mutable QFont m_font;
     mutable qreal m_fontDpi = 0;

@@ -718,3 +718,30 @@ TEST(HttpClient, NothingOfOneRequestCarriesOverToTheNext)
 }
 
 } // namespace
+
+// The receive buffer bounds every piece handed over, and the pieces still
+// make up the whole body, whatever size is set.
+TEST(HttpClient, PiecesAreAtMostTheReceiveBufferAndMakeUpTheBody)
+{
+    QByteArray body;
+    for (int i = 0; body.size() < 300 * 1024; ++i)
+        body += "<p>result " + QByteArray::number(i) + "</p>\r\n";
+    ScriptedHttpServer server;
+    server.setDefaultReply(ScriptedReply::ok(body));
+    HttpClient client;
+    client.setUrl(server.url("/page"));
+    client.setKeepBody(false);
+    for (const int buffer : {2048, 64 * 1024}) {
+        client.setReceiveBufferSize(buffer);
+        QByteArray received;
+        qsizetype largest = 0;
+        const auto connection = QObject::connect(&client, &HttpClient::transfer, [&](qint64, const QByteArray& piece) {
+            received += piece;
+            largest = std::max(largest, piece.size());
+        });
+        ASSERT_EQ(send(client).message, "") << buffer;
+        QObject::disconnect(connection);
+        EXPECT_EQ(received, body) << buffer;
+        EXPECT_LE(largest, buffer);
+    }
+}

@@ -265,8 +265,8 @@ TEST(RankingCheck, HandlerErrorOnAFirstPageApartEndsThatEngineElsewhereTheCheck)
     // A handler of the page text that throws at the first answer.
     const auto throwOnFirstAnswer = [](RankingCheck& check) {
         auto thrown = std::make_shared<bool>(false);
-        QObject::connect(&check, &RankingCheck::pageTextChanged, &check, [thrown](const QString& text) {
-            if (!text.isEmpty() && !*thrown) {
+        QObject::connect(&check, &RankingCheck::pageTextChanged, &check, [thrown, &check] {
+            if (!check.pageText().isEmpty() && !*thrown) {
                 *thrown = true;
                 throw std::runtime_error("view broke");
             }
@@ -357,7 +357,7 @@ TEST(RankingCheck, PageTextIsTheLastAnswer)
     f.server.script(page(RankEngine::WebCrawler, others(50)));
     f.server.script(last);
     QStringList shown;
-    QObject::connect(&f.check, &RankingCheck::pageTextChanged, &f.check, [&](const QString& t) { shown << t; });
+    QObject::connect(&f.check, &RankingCheck::pageTextChanged, &f.check, [&] { shown << f.check.pageText(); });
     f.check.run(request({RankEngine::WebCrawler}, "100"));
     // Each header's value on a line (the server adds the length last), then
     // the body whole: no line break between the pieces it arrived in.
