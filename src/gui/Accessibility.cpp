@@ -136,6 +136,7 @@ public:
 class ReadOnlyStringInterface : public ReadOnlyTextWidget {
 public:
     using ReadOnlyTextWidget::ReadOnlyTextWidget;
+    using QAccessibleWidget::text;
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }

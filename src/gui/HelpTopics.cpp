@@ -33,7 +33,7 @@ QString file(const QString& programFolder)
 {
     // Installed, the program lies in <prefix>/libexec/morvex and the help
     // file in <prefix>/share/morvex; in a build tree it lies beside the program.
-    const QString beside = programFolder + QStringLiteral("/Morvex.html");
+    QString beside = programFolder + QStringLiteral("/Morvex.html");
     const QString installed = programFolder + QStringLiteral("/../../share/morvex/Morvex.html");
     for (const QString& candidate : {beside, installed}) {
         if (QFileInfo(candidate).isFile())

@@ -22,8 +22,8 @@ public:
     // moved list keeps its places.
     LeastRecentlyUsed(const LeastRecentlyUsed&) = delete;
     LeastRecentlyUsed& operator=(const LeastRecentlyUsed&) = delete;
-    LeastRecentlyUsed(LeastRecentlyUsed&&) = default;
-    LeastRecentlyUsed& operator=(LeastRecentlyUsed&&) = default;
+    LeastRecentlyUsed(LeastRecentlyUsed&&) noexcept = default;
+    LeastRecentlyUsed& operator=(LeastRecentlyUsed&&) noexcept = default;
 
     qsizetype capacity() const { return m_capacity; }
     qsizetype size() const { return m_index.size(); }

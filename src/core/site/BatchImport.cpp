@@ -82,7 +82,7 @@ QString nameText(const QByteArray& name)
 {
     if (TextFile::isUtf8(name))
         return QString::fromUtf8(name);
-    const QString text = TextFile::fromWindows1252(name);
+    QString text = TextFile::fromWindows1252(name);
     if (TextFile::toWindows1252(text) == name)
         return text;
     return QString::fromLatin1(name);
@@ -138,7 +138,7 @@ QByteArray BatchImport::pathOf(const QString& fileName) const
         || fileName.contains(QChar(0)))
         return {};
     const QByteArray folder = QFile::encodeName(m_folder);
-    const QByteArray utf8 = folder + fileName.toUtf8();
+    QByteArray utf8 = folder + fileName.toUtf8();
     struct stat st { };
     if (::lstat(utf8.constData(), &st) == 0)
         return utf8;
