@@ -135,8 +135,8 @@ public:
 // object as one string.
 class ReadOnlyStringInterface : public ReadOnlyTextWidget {
 public:
-    using ReadOnlyTextWidget::ReadOnlyTextWidget;
     using QAccessibleWidget::text;
+    using ReadOnlyTextWidget::ReadOnlyTextWidget;
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
     int selectionCount() const override { return 0; }
