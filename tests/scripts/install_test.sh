@@ -117,8 +117,11 @@ check "an argument makes no working folder" test ! -e "$scratch/home/.local/shar
 xhome="$scratch/x-home"
 mkdir -p "$xhome/config/Brennmoor"
 printf '[init]\nFirstTime=0\n' >"$xhome/config/Brennmoor/Morvex.conf"
+# xvfb-run -a takes the first free display from its start, and two started
+# at once (other tests run beside this one) may both take it: start from a
+# display of this run's own.
 # shellcheck disable=SC2016 # expanded on the virtual display
-xvfb-run -a env -u QT_QPA_PLATFORM HOME="$xhome" XDG_CONFIG_HOME="$xhome/config" bash -c '
+xvfb-run -a -n $((200 + RANDOM % 600)) env -u QT_QPA_PLATFORM HOME="$xhome" XDG_CONFIG_HOME="$xhome/config" bash -c '
   "$1" &
   pid=$!
   deadline=$((SECONDS + 60))
