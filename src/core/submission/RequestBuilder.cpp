@@ -89,8 +89,28 @@ void RequestBuilder::fillPlaceholders(SiteRecord& site, const QString& url)
     placeholder(site.keys[0], url);
 }
 
-RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
-    const EngineDefinitionFile& file) const
+namespace {
+
+// The name of the file at a path, after its folder.
+QStringView fileNameOf(const QString& path)
+{
+    return QStringView(path).sliced(path.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+bool RequestBuilder::FileLayout::madeFrom(const QString& engine, const QString& path) const
+{
+    const QStringView name = fileNameOf(path);
+    if (!otherFileName.isEmpty())
+        return name == otherFileName;
+    // The engine's own file name, told without making it.
+    static const QString extension = Workspace::engineFileName(QString());
+    return name.size() == engine.size() + extension.size() && name.startsWith(engine) && name.endsWith(extension);
+}
+
+RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& engine, const QString& path,
+    const EngineDefinitionCache::Stamp& stamp, const EngineDefinitionFile& file) const
 {
     CommonLayout common;
     common.windows1252 = file.isWindows1252();
@@ -112,9 +132,12 @@ RequestBuilder::FileLayout& RequestBuilder::layoutOf(const QString& path, const 
     FileLayout layout;
     layout.stamp = stamp;
     layout.common = shared(std::move(common));
-    layout.action = file.action();
-    layout.pageUrl = file.pageUrl();
-    return m_layouts.put(path, std::move(layout));
+    const QByteArray action = file.action().toUtf8();
+    layout.actionAndPageUrl = action + file.pageUrl().toUtf8();
+    layout.actionLength = int(action.size());
+    if (const QStringView name = fileNameOf(path); name != Workspace::engineFileName(engine))
+        layout.otherFileName = name.toString();
+    return m_layouts.put(engine, std::move(layout));
 }
 
 std::shared_ptr<const RequestBuilder::CommonLayout> RequestBuilder::shared(CommonLayout common) const
@@ -189,8 +212,8 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     descriptionLine = flattenDescription(site.desc);
     // A kept layout of the file as it stands serves without the file.
     const std::optional<EngineDefinitionCache::Stamp> stamp = m_files.stamp(path);
-    FileLayout* kept = m_layouts.use(path);
-    if (kept && (!stamp || kept->stamp != *stamp))
+    FileLayout* kept = m_layouts.use(engine);
+    if (kept && (!stamp || kept->stamp != *stamp || !kept->madeFrom(engine, path)))
         kept = nullptr;
     std::shared_ptr<const EngineDefinitionFile> definition;
     if (!kept)
@@ -202,7 +225,8 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
     fillPlaceholders(site, url);
     descriptionLine = descriptionLineOf(site.desc);
 
-    FileLayout& layout = kept ? *kept : layoutOf(path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
+    FileLayout& layout
+        = kept ? *kept : layoutOf(engine, path, stamp.value_or(EngineDefinitionCache::Stamp{}), *definition);
     const int category = CategoryTable::numberOf(site.category);
     if (layout.categoryNumber != category) {
         if (!definition)
@@ -247,9 +271,10 @@ SubmissionRequest RequestBuilder::build(const QString& engine, const QString& ur
             out = std::copy(parts[i].begin(), parts[i].end(), out);
     }
 
-    r.requestUrl = layout.action;
+    const QByteArrayView fileTexts(layout.actionAndPageUrl);
+    r.requestUrl = QString::fromUtf8(fileTexts.first(layout.actionLength));
     r.method = common.method;
-    r.enginePageUrl = layout.pageUrl;
+    r.enginePageUrl = QString::fromUtf8(fileTexts.sliced(layout.actionLength));
     r.fileIsWindows1252 = common.windows1252;
     if (auto query = BuiltinQueries::queryUrl(engine, {site, url, descriptionLine, r.categoryValue}))
         r.requestUrl = *query;

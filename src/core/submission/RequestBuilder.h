@@ -102,16 +102,22 @@ private:
         QString extras; // the extra fields' pairs, as written
         QString method;
     };
+    // Kept by engine name, which shares its characters with the caller's;
+    // the file it was made from is told by its name only when that is not
+    // the engine's own (a file found without regard to letter case). The
+    // action and page address are held as UTF-8, one after the other.
     struct FileLayout {
         EngineDefinitionCache::Stamp stamp;
         std::shared_ptr<const CommonLayout> common;
-        QString action;
-        QString pageUrl;
+        QByteArray actionAndPageUrl;
+        int actionLength = 0; // bytes of actionAndPageUrl that are the action
         int categoryNumber = -1; // the category last asked for, its value and its pair
         QString categoryValue;
         QString categoryPair;
+        QString otherFileName; // empty: the file is the engine's own name + ".mvz"
+        bool madeFrom(const QString& engine, const QString& path) const;
     };
-    FileLayout& layoutOf(const QString& path, const EngineDefinitionCache::Stamp& stamp,
+    FileLayout& layoutOf(const QString& engine, const QString& path, const EngineDefinitionCache::Stamp& stamp,
         const EngineDefinitionFile& file) const;
     // The same, sharing its memory with an equal one a layout holds.
     QString shared(const QString& text) const;
@@ -130,7 +136,7 @@ private:
     const QString& encodedSiteText(int index) const;
 
     mutable EngineDefinitionCache m_files;
-    mutable LeastRecentlyUsed<QString, FileLayout> m_layouts{LayoutCapacity}; // by path
+    mutable LeastRecentlyUsed<QString, FileLayout> m_layouts{LayoutCapacity}; // by engine
     mutable QSet<QString> m_sharedTexts;
     mutable QHash<QString, std::shared_ptr<const CommonLayout>> m_commonLayouts; // by all they hold
     mutable SiteTexts m_siteTexts;

@@ -3,8 +3,11 @@
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -354,6 +357,42 @@ TEST(RequestBuilder, FollowsTheFileItFindsWithoutRegardToCase)
     ASSERT_TRUE(QFile::remove(dir.path("data/yahoo.mvz")));
     ASSERT_TRUE(QFile::remove(dir.path("data/yAhoo.mvz")));
     EXPECT_EQ(builder.build("yahoo", A, site, line).kind, SubmissionRequest::Kind::DataFileMissing);
+}
+
+// What a builder kept of one file is not taken for another file the engine
+// finds later, even when that one has the same size and modification time.
+TEST(RequestBuilder, AFileFoundUnderAnotherSpellingIsReadThoughItsStampIsTheSame)
+{
+    struct Case {
+        const char* first; // the file found first
+        const char* then; // the file found after, with the first's stamp
+        bool removeFirst;
+    };
+    const Case cases[] = {
+        {"data/yAhoo.mvz", "data/yahoo.mvz", false}, // the exact name wins once it is there
+        {"data/yahoo.mvz", "data/yAhoo.mvz", true}, // the exact name gone, another spelling found
+        {"data/yAhoo.mvz", "data/YAHOO.mvz", true}, // one other spelling for another
+    };
+    for (const Case& c : cases) {
+        TempBaseDir dir;
+        const RequestBuilder builder(dir.workspace());
+        SiteRecord site;
+        site.title = "A";
+        QString line;
+        dir.writeLines(c.first, {"[Fields]", "TITLE=t1"});
+        ASSERT_EQ(builder.build("yahoo", A, site, line).body, "t1=A&") << c.then;
+        dir.writeLines(c.then, {"[Fields]", "TITLE=t2"});
+        // The first file's time to the nanosecond, as the builder sees it.
+        struct stat first { };
+        ASSERT_EQ(::stat(QFile::encodeName(dir.path(c.first)).constData(), &first), 0);
+        const struct timespec times[2] = {first.st_atim, first.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path(c.then)).constData(), times, 0), 0);
+        ASSERT_EQ(QFileInfo(dir.path(c.then)).size(), qint64(first.st_size));
+        if (c.removeFirst) {
+            ASSERT_TRUE(QFile::remove(dir.path(c.first)));
+        }
+        EXPECT_EQ(builder.build("yahoo", A, site, line).body, "t2=A&") << c.then;
+    }
 }
 
 TEST(RequestBuilder, RemovedFileIsMissingAndABadCountFailsEveryTime)
