@@ -75,7 +75,8 @@ void ResponseTraceWindow::showAnswer(const QString& file)
 {
     const QString received = m_received->text();
     const QStringList lines = m_receivedLines == 0 ? QStringList() : received.split(u'\n');
-    ListFile::save(file, lines);
+    // Only the last answer, looked at now: not worth a wait for the disk.
+    TextFile::writeAtomicUnflushed(file, ListFile::bytes(lines));
     m_received->setText(QString());
     m_receivedLines = 0;
     // An older page still being made is not shown any more.
