@@ -24,6 +24,7 @@
 #include "gui/MainWindow.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/pages/SubmitPage.h"
+#include "gui/widgets/PlainTextView.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -159,9 +160,14 @@ int main(int argc, char** argv)
         return 0;
 
     auto* trace = window.findChildren<ResponseTraceWindow*>().value(0);
-    auto* view = trace ? trace->findChild<QAbstractScrollArea*>(QStringLiteral("responseView")) : nullptr;
+    auto* view = trace ? trace->findChild<PlainTextView*>(QStringLiteral("responseView")) : nullptr;
     if (!view)
         return 0;
+    // The last page is made into text and rows a part at a time.
+    QElapsedTimer made;
+    made.start();
+    while ((view->text().isEmpty() || !view->hasAllRows()) && made.elapsed() < 10000)
+        QApplication::processEvents();
     const double cpuBefore = processorSeconds();
     StallWatch stalls;
     QScrollBar* bar = view->verticalScrollBar();

@@ -36,7 +36,11 @@ ResponseTraceWindow::ResponseTraceWindow(QWidget* parent)
     layout->addWidget(bottom);
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
     FormHelpers::closeOnEscape(this, m_closeButton);
+    m_pageMaker.setInterval(0);
+    connect(&m_pageMaker, &QTimer::timeout, this, &ResponseTraceWindow::makeNextSlice);
 }
+
+ResponseTraceWindow::~ResponseTraceWindow() = default;
 
 void ResponseTraceWindow::beginAnswer(const QString& engine)
 {
@@ -71,8 +75,46 @@ void ResponseTraceWindow::showAnswer(const QString& file)
 {
     const QString received = m_received->text();
     const QStringList lines = m_receivedLines == 0 ? QStringList() : received.split(u'\n');
-    ListFile::save(file, lines);
+    // Only the last answer, looked at now: not worth a wait for the disk.
+    TextFile::writeAtomicUnflushed(file, ListFile::bytes(lines));
     m_received->setText(QString());
     m_receivedLines = 0;
-    m_view->setText(HtmlText::visibleText(received));
+    // An older page still being made is not shown any more.
+    m_pageMaker.stop();
+    m_pageText.reset();
+    m_page = received;
+    m_pageText = std::make_unique<HtmlText::VisibleTextMaker>(m_page);
+    if (m_pageText->advance(PageSlice)) {
+        makeNextSlice();
+        return;
+    }
+    m_view->setText(QString());
+    if (isVisible())
+        m_pageMaker.start();
+}
+
+void ResponseTraceWindow::makeNextSlice()
+{
+    if (!m_pageText || !m_pageText->advance(PageSlice))
+        return;
+    m_pageMaker.stop();
+    const QString text = m_pageText->take();
+    m_pageText.reset();
+    m_page.clear();
+    m_view->setText(text);
+}
+
+// A hidden window spends nothing on its page until it is shown again.
+
+void ResponseTraceWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_pageText)
+        m_pageMaker.start();
+}
+
+void ResponseTraceWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_pageMaker.stop();
 }

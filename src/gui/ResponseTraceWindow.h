@@ -1,18 +1,26 @@
 #pragma once
 
 #include <QStringDecoder>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
+
+namespace HtmlText {
+class VisibleTextMaker;
+}
 
 class QPushButton;
 class PlainTextView;
 
 // "HTTP Responses": the text of the last answer of the submission run, as a
 // reader sees the page, with the received text below it. Closing it only
-// hides it.
+// hides it. A long page is made into text a part at a time, between other
+// events, so the window and the run go on meanwhile.
 class ResponseTraceWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ResponseTraceWindow(QWidget* parent = nullptr);
+    ~ResponseTraceWindow() override;
 
     // An answer begins: the title names its engine.
     void beginAnswer(const QString& engine);
@@ -25,8 +33,16 @@ public:
     // it makes is shown, and the received text is emptied for the next answer.
     void showAnswer(const QString& file);
 
+    // About the most characters of a page that one event makes into text.
+    static constexpr qsizetype PageSlice = qsizetype{128} * 1024;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void receive(const QStringList& lines);
+    void makeNextSlice();
 
     // The page's text only: nothing in it runs or is loaded, and a page of
     // any length costs memory of the order of its size.
@@ -36,4 +52,8 @@ private:
     qsizetype m_receivedLines = 1;
     QPushButton* m_closeButton = nullptr;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
+    // The page being made into text, while it is; a newer one takes its place.
+    QString m_page;
+    std::unique_ptr<HtmlText::VisibleTextMaker> m_pageText;
+    QTimer m_pageMaker;
 };

@@ -1,3 +1,4 @@
+#include "core/io/HtmlText.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/widgets/PlainTextView.h"
 #include "support/TestEnv.h"
@@ -6,6 +7,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -63,8 +65,8 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
     const qint64 heapBefore = heapInUse();
     const qint64 peakBefore = peakResident();
     window.showAnswer(dir.path("temp.htm"));
-    QApplication::processEvents();
     PlainTextView* view = viewOf(window);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->text().isEmpty() && view->hasAllRows(); }, 20000));
     const int onScreen = view->viewport()->height() / view->fontMetrics().lineSpacing() + 2;
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 1000) << "the answer takes many screens";
@@ -79,6 +81,49 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
     const QString shown = view->text();
     EXPECT_TRUE(shown.startsWith("word Result word Result"));
     EXPECT_EQ(shown.count("Result"), links * (sent / piece.size()));
+}
+
+// A long page is made into text and broken into rows a part at a time: the
+// window goes on with other events before its page is whole, and the page
+// shown in the end is exactly the page's text. A newer answer takes the place
+// of a page still being made.
+TEST(ResponseTrace, ALongPageIsShownBetweenOtherEventsAndWhole)
+{
+    TempBaseDir dir;
+    ResponseTraceWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QByteArray page = "<html><head><title>Results</title><script>if (a < b) x('</p>');</script></head><body>";
+    for (int n = 0; page.size() < 4 * 1024 * 1024; ++n)
+        page += "<p>Result&nbsp;" + QByteArray::number(n) + " &amp; <b>more</b>  words</p><pre> a  b\n</pre>\n";
+    page += "</body></html>";
+    const QString whole = HtmlText::visibleText(QString::fromUtf8(page));
+    PlainTextView* view = viewOf(window);
+    const auto shownWhole = [&] { return view->hasAllRows() && view->text() == whole; };
+
+    window.beginAnswer("Engine");
+    window.appendAnswer(page);
+    int eventsBeforeWhole = 0;
+    QTimer other;
+    other.setInterval(0);
+    QObject::connect(&other, &QTimer::timeout, [&] { eventsBeforeWhole += !shownWhole(); });
+    other.start();
+    window.showAnswer(dir.path("temp.htm"));
+    EXPECT_FALSE(shownWhole()) << "the page is not made while the window waits";
+    ASSERT_TRUE(QTest::qWaitFor(shownWhole, 20000));
+    EXPECT_GE(eventsBeforeWhole, 8) << "other events ran while the page was made";
+
+    window.beginAnswer("Engine");
+    window.appendAnswer(page);
+    window.showAnswer(dir.path("temp.htm"));
+    window.beginAnswer("Next");
+    window.appendAnswer("<p>thanks</p>");
+    window.showAnswer(dir.path("temp.htm"));
+    EXPECT_EQ(view->text(), "thanks");
+    int later = 0;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++later; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later > 200; }, 20000));
+    EXPECT_EQ(view->text(), "thanks") << "the older page never comes back";
 }
 
 // Where a row's characters are painted and where a click lands agree, for

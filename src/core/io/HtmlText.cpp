@@ -87,19 +87,27 @@ char32_t referencedCharacter(QStringView name)
     return 0;
 }
 
+} // namespace
+
+namespace HtmlText {
+
 class Converter {
 public:
     explicit Converter(QStringView html)
         : m_html(html)
     {
+        m_out.reserve(html.size());
     }
 
-    QString run()
+    bool isDone() const { return m_at >= m_html.size(); }
+    qsizetype read() const { return std::min(m_at, m_html.size()); }
+
+    void advance(qsizetype characters)
     {
         const qsizetype size = m_html.size();
-        m_out.reserve(size);
-        qsizetype i = 0;
-        while (i < size) {
+        const qsizetype stop = characters >= size - m_at ? size : m_at + characters;
+        qsizetype i = m_at;
+        while (i < stop) {
             const QChar c = m_html[i];
             if (c == u'<') {
                 i = tag(i);
@@ -117,10 +125,15 @@ public:
                 i = end;
             }
         }
+        m_at = i;
+    }
+
+    QString take()
+    {
         while (!m_out.isEmpty() && isBlank(m_out.back()))
             m_out.chop(1);
         m_out.squeeze();
-        return m_out;
+        return std::move(m_out);
     }
 
 private:
@@ -250,19 +263,46 @@ private:
     }
 
     QStringView m_html;
+    qsizetype m_at = 0; // where the page goes on
     QString m_out;
     bool m_atLineStart = true;
     bool m_spaceDue = false;
     int m_preformatted = 0;
 };
 
-} // namespace
-
-namespace HtmlText {
-
 QString visibleText(QStringView html)
 {
-    return Converter(html).run();
+    Converter converter(html);
+    converter.advance(html.size());
+    return converter.take();
+}
+
+VisibleTextMaker::VisibleTextMaker(QStringView html)
+    : m_converter(std::make_unique<Converter>(html))
+{
+}
+
+VisibleTextMaker::~VisibleTextMaker() = default;
+
+bool VisibleTextMaker::advance(qsizetype characters)
+{
+    m_converter->advance(std::max<qsizetype>(1, characters));
+    return m_converter->isDone();
+}
+
+bool VisibleTextMaker::isDone() const
+{
+    return m_converter->isDone();
+}
+
+qsizetype VisibleTextMaker::read() const
+{
+    return m_converter->read();
+}
+
+QString VisibleTextMaker::take()
+{
+    return m_converter->take();
 }
 
 } // namespace HtmlText

@@ -619,13 +619,16 @@ void AtomicWriteSet::commit(const QStringList& renameFirst)
     for (Staged* s : order) {
         if (::rename(s->temp.constData(), s->target.constData()) != 0) {
             const int error = errno;
-            flushFolders();
+            if (m_flush != Flush::None)
+                flushFolders();
             throw writeFailure(s->path, error);
         }
         s->renamed = true;
         if (std::find(folders.begin(), folders.end(), s->folder) == folders.end())
             folders.push_back(s->folder);
     }
+    if (m_flush == Flush::None)
+        return;
     if (const int error = flushFolders())
         throw writeFailure(order.back()->path, error);
 }
@@ -688,6 +691,13 @@ void writeAtomic(const QString& path, const Pieces& bytes)
 void writeAtomic(const QString& path, const QByteArray& bytes)
 {
     writeAtomic(path, Pieces(bytes));
+}
+
+void writeAtomicUnflushed(const QString& path, const QByteArray& bytes)
+{
+    AtomicWriteSet set(AtomicWriteSet::Flush::None);
+    set.stage(path, Pieces(bytes));
+    set.commit();
 }
 
 QByteArray linesBytes(const QStringList& lines)

@@ -84,6 +84,8 @@ private:
 // <path>" for a file that may not be written, or a path holding a NUL).
 void writeAtomic(const QString& path, const QByteArray& bytes);
 void writeAtomic(const QString& path, const Pieces& bytes);
+// As writeAtomic, but nothing is flushed to disk (AtomicWriteSet::Flush::None).
+void writeAtomicUnflushed(const QString& path, const QByteArray& bytes);
 
 // Several files replaced together, each of them atomically as writeAtomic
 // replaces one, at little more than the cost of one: every temporary is
@@ -103,6 +105,10 @@ public:
         // extracted), where a flush per file would cost far more than the
         // files, and an open file each would run out of descriptors.
         FileSystemOnce,
+        // Nothing flushed, each temporary closed once written: for a file
+        // that only shows what happened last (a trace), which a power cut
+        // may leave as it was before, but never half written over.
+        None,
     };
     // What a link standing at a path becomes.
     enum class Links {

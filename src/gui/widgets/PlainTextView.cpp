@@ -28,6 +28,8 @@ PlainTextView::PlainTextView(QWidget* parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
+    m_rowBreaker.setInterval(0);
+    connect(&m_rowBreaker, &QTimer::timeout, this, &PlainTextView::breakNextSlice);
     breakIntoRows();
 }
 
@@ -52,6 +54,7 @@ void PlainTextView::append(const QString& text)
     if (added.isEmpty())
         return;
     const int from = int(m_text.size());
+    breakAllRows();
     // Only the last row can change: the rows before it are full.
     const int lastRow = m_rowStarts.takeLast();
     QScrollBar* bar = verticalScrollBar();
@@ -139,7 +142,7 @@ int PlainTextView::rowOf(int offset) const
 
 int PlainTextView::rowEnd(int row) const
 {
-    const int next = row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : int(m_text.size());
+    const int next = row + 1 < m_rowStarts.size() ? m_rowStarts[row + 1] : m_rowsEnd;
     if (next > m_rowStarts[row] && m_text[next - 1] == u'\n')
         return next - 1;
     return next;
@@ -150,25 +153,63 @@ QStringView PlainTextView::rowText(int row) const
     return QStringView(m_text).sliced(m_rowStarts[row], rowEnd(row) - m_rowStarts[row]);
 }
 
-void PlainTextView::breakIntoRows()
+namespace {
+
+int plus(int offset, int more)
+{
+    return offset > INT_MAX - more ? INT_MAX : offset + more;
+}
+
+} // namespace
+
+void PlainTextView::breakIntoRows(int through)
 {
     const int available = viewport()->width() - 2 * Margin;
     // A little under the average, so that most rows fit the width.
     m_columns = std::max(FewestColumns, available * 9 / 10 / std::max(1, fontMetrics().averageCharWidth()));
     m_rowStarts.clear();
-    breakIntoRowsFrom(0);
+    m_rowsEnd = 0;
+    m_rowBreaker.stop();
+    if (!breakIntoRowsFrom(0, plus(std::max(0, through), RowBreakingSlice)))
+        m_rowBreaker.start();
 }
 
-void PlainTextView::breakIntoRowsFrom(int from)
+void PlainTextView::breakNextSlice()
+{
+    const int rowsBefore = rowCount();
+    if (breakIntoRowsFrom(m_rowsEnd, plus(m_rowsEnd, RowBreakingSlice)))
+        m_rowBreaker.stop();
+    // The last row found before may have been in view, cut short.
+    if (rowsBefore <= verticalScrollBar()->value() + verticalScrollBar()->pageStep() + 1)
+        viewport()->update();
+}
+
+void PlainTextView::breakAllRows()
+{
+    if (hasAllRows())
+        return;
+    m_rowBreaker.stop();
+    breakIntoRowsFrom(m_rowsEnd);
+}
+
+bool PlainTextView::breakIntoRowsFrom(int from, int through)
 {
     const QStringView text(m_text);
     const int size = int(text.size());
+    // A line's end is looked for no further than the rows up to `through`
+    // need: a text of one long line is not searched through at each slice.
+    const int searchEnd = through >= size - m_columns ? size : through + m_columns + 1;
     int lineStart = from;
     for (;;) {
-        const qsizetype found = text.indexOf(u'\n', lineStart);
-        const int lineEnd = found < 0 ? size : int(found);
+        const qsizetype found = text.sliced(lineStart, searchEnd - lineStart).indexOf(u'\n');
+        const int lineEnd = found < 0 ? searchEnd : lineStart + int(found);
         int row = lineStart;
         for (;;) {
+            if (row > through && row < size) {
+                m_rowsEnd = row;
+                updateScrollBars();
+                return false;
+            }
             m_rowStarts.append(row);
             if (lineEnd - row <= m_columns)
                 break;
@@ -185,7 +226,9 @@ void PlainTextView::breakIntoRowsFrom(int from)
             break;
         lineStart = lineEnd + 1;
     }
+    m_rowsEnd = size;
     updateScrollBars();
+    return true;
 }
 
 void PlainTextView::updateScrollBars()
@@ -268,7 +311,7 @@ void PlainTextView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     const int top = m_rowStarts[verticalScrollBar()->value()];
-    breakIntoRows();
+    breakIntoRows(top);
     verticalScrollBar()->setValue(rowOf(top));
 }
 

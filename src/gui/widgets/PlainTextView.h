@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QString>
+#include <QTimer>
+#include <climits>
 
 class QTextLayout;
 
@@ -13,7 +15,9 @@ class QTextLayout;
 // blank where it can be (the width counted in characters, so no row needs
 // laying out to place the others). The text can be selected with the mouse
 // or wholly with Ctrl+A, and copied; the keys move through it a row or a page
-// at a time.
+// at a time. A long text is broken into rows a part at a time, between other
+// events, so that setting it never holds the window for long: the rows found
+// so far can be painted and scrolled through meanwhile.
 class PlainTextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -50,6 +54,10 @@ public:
     // were laid out for the last painting: those in view, never the rest.
     int rowCount() const { return int(m_rowStarts.size()); }
     int rowsLaidOutByLastPaint() const { return m_rowsLaidOut; }
+    // Whether every row of the text has been found.
+    bool hasAllRows() const { return m_rowsEnd == m_text.size(); }
+    // About the most characters of text that one event breaks into rows.
+    static constexpr int RowBreakingSlice = 128 * 1024;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,8 +70,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void breakIntoRows();
-    void breakIntoRowsFrom(int rowStart); // the rows before rowStart are kept
+    // Breaks the text into rows anew: at once up to `through` (an offset) and
+    // at least a slice further, the rest in later events.
+    void breakIntoRows(int through = 0);
+    // Breaks the text from rowStart on (the rows before it are kept) until
+    // the row that starts past `through`; gives whether the text's end was
+    // reached.
+    bool breakIntoRowsFrom(int rowStart, int through = INT_MAX);
+    void breakNextSlice();
+    void breakAllRows();
     void updateScrollBars();
     int rowOf(int offset) const;
     int rowEnd(int row) const; // past the row's last character, its line break excluded
@@ -75,6 +90,10 @@ private:
 
     QString m_text;
     QList<int> m_rowStarts; // never empty: an empty text has one empty row
+    // Where the rows found so far end: where the next row starts, or the
+    // text's size once all are found.
+    int m_rowsEnd = 0;
+    QTimer m_rowBreaker;
     int m_columns = 8; // the most characters in a row, from the view's width
     int m_widest = 0; // the widest row painted so far, for the horizontal bar
     int m_anchor = 0;

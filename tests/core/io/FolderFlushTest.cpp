@@ -163,3 +163,27 @@ TEST(TextFile, ASetWhoseRenameFailsKeepsTheFilesRenamedBeforeIt)
     EXPECT_EQ(dir.readBytes("f/three.mvz"), QByteArray("old three"));
     EXPECT_EQ(QDir(dir.path("f")).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
+
+// A trace shows the last answer only: it is replaced whole, by one rename,
+// without waiting for the disk, and a rename that fails still reaches the
+// caller as an error.
+TEST(TextFile, AnUnflushedWriteRenamesWithoutFlushingAndReportsFailure)
+{
+    TempBaseDir dir;
+    dir.writeBytes("trace/temp.htm", "old");
+    watchedFile = dir.path("trace/temp.htm");
+    {
+        Recording r;
+        TextFile::writeAtomicUnflushed(dir.path("trace/temp.htm"), "new\r\n");
+    }
+    EXPECT_EQ(events, QStringList{"rename temp.htm"});
+    EXPECT_EQ(dir.readBytes("trace/temp.htm"), QByteArray("new\r\n"));
+
+    {
+        Recording r;
+        renamesBeforeFailure = 0;
+        EXPECT_THROW(TextFile::writeAtomicUnflushed(dir.path("trace/temp.htm"), "newer"), MorvexError);
+    }
+    EXPECT_EQ(dir.readBytes("trace/temp.htm"), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(dir.path("trace")).entryList(QDir::Files), QStringList{"temp.htm"}) << "no temporary left";
+}
