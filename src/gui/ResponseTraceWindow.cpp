@@ -1,7 +1,6 @@
 #include "gui/ResponseTraceWindow.h"
 
 #include "core/io/HtmlText.h"
-#include "core/io/ListFile.h"
 #include "core/io/TextFile.h"
 #include "core/net/HttpClient.h"
 #include "gui/widgets/FormHelpers.h"
@@ -74,9 +73,11 @@ void ResponseTraceWindow::receive(const QStringList& lines)
 void ResponseTraceWindow::showAnswer(const QString& file)
 {
     const QString received = m_received->text();
-    const QStringList lines = m_receivedLines == 0 ? QStringList() : received.split(u'\n');
+    // Split as views: a long answer as a list of strings is a hundred
+    // thousand allocations in one event.
+    const QList<QStringView> lines = m_receivedLines == 0 ? QList<QStringView>() : QStringView(received).split(u'\n');
     // Only the last answer, looked at now: not worth a wait for the disk.
-    TextFile::writeAtomicUnflushed(file, ListFile::bytes(lines));
+    TextFile::writeAtomicUnflushed(file, TextFile::linesBytes(lines));
     m_received->setText(QString());
     m_receivedLines = 0;
     // An older page still being made is not shown any more.

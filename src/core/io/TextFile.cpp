@@ -702,14 +702,19 @@ void writeAtomicUnflushed(const QString& path, const QByteArray& bytes)
 
 QByteArray linesBytes(const QStringList& lines)
 {
+    return linesBytes(QList<QStringView>(lines.begin(), lines.end()));
+}
+
+QByteArray linesBytes(const QList<QStringView>& lines)
+{
     // Sized for the common case of ASCII items and filled in one pass: the
     // profile lists hold an entry per profile and are rewritten whole.
     qsizetype total = 0;
-    for (const QString& line : lines)
+    for (QStringView line : lines)
         total += line.size() + 2;
     QByteArray out(total, Qt::Uninitialized);
     qsizetype used = 0;
-    for (const QString& line : lines) {
+    for (QStringView line : lines) {
         // An item is one line: a line break inside it would make two items.
         const QChar* c = line.constData();
         const qsizetype n = line.size();
@@ -724,7 +729,10 @@ QByteArray linesBytes(const QStringList& lines)
         }
         used += i;
         if (i < n && c[i] != u'\r' && c[i] != u'\n') {
-            const QByteArray rest = QStringView(firstLine(line)).sliced(i).toUtf8();
+            qsizetype end = i;
+            while (end < n && c[end] != u'\r' && c[end] != u'\n')
+                ++end;
+            const QByteArray rest = line.sliced(i, end - i).toUtf8();
             if (out.size() - used < rest.size() + 2)
                 out.resize(std::max(out.size() * 2, used + rest.size() + 2));
             std::memcpy(out.data() + used, rest.constData(), size_t(rest.size()));

@@ -198,6 +198,8 @@ QString temporaryName(qint64 pid, int attempt);
 // Each line, up to any line break inside it, followed by CR LF, encoded as
 // UTF-8 (a mark first when the text begins with U+FEFF).
 QByteArray linesBytes(const QStringList& lines);
+// The same over views of a text, for a long text split without copying it.
+QByteArray linesBytes(const QList<QStringView>& lines);
 
 // linesBytes written atomically.
 void writeLines(const QString& path, const QStringList& lines);
