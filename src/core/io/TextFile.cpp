@@ -252,9 +252,14 @@ QString readText(const QString& path)
 
 QString firstLine(const QString& text)
 {
+    return firstLine(QStringView(text)).toString();
+}
+
+QStringView firstLine(QStringView text)
+{
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text.at(i) == u'\r' || text.at(i) == u'\n')
-            return text.left(i);
+            return text.first(i);
     return text;
 }
 
@@ -729,10 +734,7 @@ QByteArray linesBytes(const QList<QStringView>& lines)
         }
         used += i;
         if (i < n && c[i] != u'\r' && c[i] != u'\n') {
-            qsizetype end = i;
-            while (end < n && c[end] != u'\r' && c[end] != u'\n')
-                ++end;
-            const QByteArray rest = line.sliced(i, end - i).toUtf8();
+            const QByteArray rest = firstLine(line).sliced(i).toUtf8();
             if (out.size() - used < rest.size() + 2)
                 out.resize(std::max(out.size() * 2, used + rest.size() + 2));
             std::memcpy(out.data() + used, rest.constData(), size_t(rest.size()));

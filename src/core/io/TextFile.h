@@ -46,6 +46,7 @@ QStringList readLines(const QString& path);
 
 // The text up to its first CR or LF.
 QString firstLine(const QString& text);
+QStringView firstLine(QStringView text);
 
 // Splits text the same way readLines does.
 QStringList splitLines(const QString& text);
