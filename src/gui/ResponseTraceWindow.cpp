@@ -28,6 +28,7 @@ ResponseTraceWindow::ResponseTraceWindow(QWidget* parent)
     m_received = new PlainTextView(bottom);
     m_received->setObjectName(QStringLiteral("receivedTextEdit"));
     m_received->setAccessibleName(QStringLiteral("Received text"));
+    m_receivedBytes.append(QByteArrayLiteral("\r\n")); // the view's one empty line
     m_closeButton = new QPushButton(QStringLiteral("Close"), bottom);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     row->addWidget(m_received, 1);
@@ -54,32 +55,36 @@ void ResponseTraceWindow::appendAnswer(const QByteArray& piece)
     QString decoded = m_decoder.decode(piece);
     if (m_decoder.hasError())
         decoded = TextFile::decode(piece);
-    receive(TextFile::splitLines(decoded));
+    receive(std::move(decoded));
 }
 
 void ResponseTraceWindow::noteAnswerCut()
 {
-    receive({QString(), HttpClient::bodyCutNote()});
+    receive(u'\n' + HttpClient::bodyCutNote());
 }
 
-void ResponseTraceWindow::receive(const QStringList& lines)
+void ResponseTraceWindow::receive(QString lines)
 {
     if (lines.isEmpty())
         return;
-    m_received->append(m_receivedLines == 0 ? lines.join(u'\n') : u'\n' + lines.join(u'\n'));
-    m_receivedLines += lines.size();
+    if (lines.contains(u'\r'))
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (lines.endsWith(u'\n'))
+        lines.chop(1);
+    const QByteArray bytes = TextFile::lfLinesBytes(lines);
+    m_receivedBytes.append(m_receivedNothing ? TextFile::protectLeadingMark(bytes) : bytes);
+    m_received->append(m_receivedNothing ? lines : u'\n' + lines);
+    m_receivedNothing = false;
 }
 
 void ResponseTraceWindow::showAnswer(const QString& file)
 {
     const QString received = m_received->text();
-    // Split as views: a long answer as a list of strings is a hundred
-    // thousand allocations in one event.
-    const QList<QStringView> lines = m_receivedLines == 0 ? QList<QStringView>() : QStringView(received).split(u'\n');
     // Only the last answer, looked at now: not worth a wait for the disk.
-    TextFile::writeAtomicUnflushed(file, TextFile::linesBytes(lines));
+    TextFile::writeAtomicUnflushed(file, m_receivedBytes);
+    m_receivedBytes = TextFile::Pieces();
     m_received->setText(QString());
-    m_receivedLines = 0;
+    m_receivedNothing = true;
     // An older page still being made is not shown any more.
     m_pageMaker.stop();
     m_pageText.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/io/TextFile.h"
+
 #include <QStringDecoder>
 #include <QTimer>
 #include <QWidget>
@@ -41,7 +43,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void receive(const QStringList& lines);
+    // Adds the lines of a text, whose line breaks may be LF, CR LF or CR; a
+    // break at its end ends its last line.
+    void receive(QString lines);
     void makeNextSlice();
 
     // The page's text only: nothing in it runs or is loaded, and a page of
@@ -49,7 +53,10 @@ private:
     PlainTextView* m_view = nullptr;
     // The received text, lines joined by LF; it starts as one empty line.
     PlainTextView* m_received = nullptr;
-    qsizetype m_receivedLines = 1;
+    bool m_receivedNothing = false;
+    // The received text as the file holds it, made as it arrives, so that
+    // the end of a long answer does not make it all at once.
+    TextFile::Pieces m_receivedBytes;
     QPushButton* m_closeButton = nullptr;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     // The page being made into text, while it is; a newer one takes its place.

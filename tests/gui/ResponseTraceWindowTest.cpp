@@ -1,4 +1,6 @@
 #include "core/io/HtmlText.h"
+#include "core/io/TextFile.h"
+#include "core/net/HttpClient.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/widgets/PlainTextView.h"
 #include "support/TestEnv.h"
@@ -124,6 +126,47 @@ TEST(ResponseTrace, ALongPageIsShownBetweenOtherEventsAndWhole)
     QObject::connect(&other, &QTimer::timeout, [&] { ++later; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return later > 200; }, 20000));
     EXPECT_EQ(view->text(), "thanks") << "the older page never comes back";
+}
+
+// The saved answer holds the lines the window received, each ended by CR LF
+// and in UTF-8, whatever line breaks the pieces used and wherever a piece cut
+// a character; a page that begins with U+FEFF keeps it behind a mark.
+TEST(ResponseTrace, TheSavedAnswerHoldsTheReceivedLines)
+{
+    TempBaseDir dir;
+    ResponseTraceWindow window;
+    window.beginAnswer("Engine");
+    window.showAnswer(dir.path("temp.htm")); // the window's first empty line goes
+    struct Case {
+        const char* what;
+        QList<QByteArray> pieces;
+        bool cut;
+        QByteArray file;
+    };
+    const QList<Case> cases = {
+        {"breaks of every kind, and empty lines", {"a\r\nb\rc\nd", "\r\n", "e\n\n"}, false,
+            "a\r\nb\r\nc\r\nd\r\n\r\ne\r\n\r\n"},
+        {"a CR LF cut between pieces", {"a\r", "\nb"}, false, "a\r\n\r\nb\r\n"},
+        {"a character cut between pieces, each starting a line", {"m\xC3", "\xBCller\n"}, false, "m\r\n\xC3\xBCller\r\n"},
+        {"U+FEFF first", {"\xEF\xBB\xBF\xEF\xBB\xBFx"}, false, "\xEF\xBB\xBF\xEF\xBB\xBFx\r\n"},
+        {"Windows-1252", {"caf\xE9\n"}, false, "caf\xC3\xA9\r\n"},
+        {"an answer cut short", {"<p>part"}, true, "<p>part\r\n\r\n" + HttpClient::bodyCutNote().toUtf8() + "\r\n"},
+        {"nothing received", {}, false, ""},
+    };
+    for (const Case& c : cases) {
+        window.beginAnswer("Engine");
+        for (const QByteArray& piece : c.pieces)
+            window.appendAnswer(piece);
+        if (c.cut)
+            window.noteAnswerCut();
+        const QString received = window.findChild<PlainTextView*>("receivedTextEdit")->text();
+        window.showAnswer(dir.path("temp.htm"));
+        const QByteArray file = dir.readBytes("temp.htm");
+        EXPECT_EQ(file, c.file) << c.what;
+        if (!c.pieces.isEmpty()) {
+            EXPECT_EQ(TextFile::readLines(dir.path("temp.htm")).join(u'\n'), received) << c.what;
+        }
+    }
 }
 
 // Where a row's characters are painted and where a click lands agree, for

@@ -700,26 +700,26 @@ void writeAtomic(const QString& path, const QByteArray& bytes)
 
 void writeAtomicUnflushed(const QString& path, const QByteArray& bytes)
 {
+    writeAtomicUnflushed(path, Pieces(bytes));
+}
+
+void writeAtomicUnflushed(const QString& path, const Pieces& bytes)
+{
     AtomicWriteSet set(AtomicWriteSet::Flush::None);
-    set.stage(path, Pieces(bytes));
+    set.stage(path, bytes);
     set.commit();
 }
 
 QByteArray linesBytes(const QStringList& lines)
 {
-    return linesBytes(QList<QStringView>(lines.begin(), lines.end()));
-}
-
-QByteArray linesBytes(const QList<QStringView>& lines)
-{
     // Sized for the common case of ASCII items and filled in one pass: the
     // profile lists hold an entry per profile and are rewritten whole.
     qsizetype total = 0;
-    for (QStringView line : lines)
+    for (const QString& line : lines)
         total += line.size() + 2;
     QByteArray out(total, Qt::Uninitialized);
     qsizetype used = 0;
-    for (QStringView line : lines) {
+    for (const QString& line : lines) {
         // An item is one line: a line break inside it would make two items.
         const QChar* c = line.constData();
         const qsizetype n = line.size();
@@ -734,7 +734,7 @@ QByteArray linesBytes(const QList<QStringView>& lines)
         }
         used += i;
         if (i < n && c[i] != u'\r' && c[i] != u'\n') {
-            const QByteArray rest = firstLine(line).sliced(i).toUtf8();
+            const QByteArray rest = firstLine(QStringView(line)).sliced(i).toUtf8();
             if (out.size() - used < rest.size() + 2)
                 out.resize(std::max(out.size() * 2, used + rest.size() + 2));
             std::memcpy(out.data() + used, rest.constData(), size_t(rest.size()));
@@ -747,6 +747,21 @@ QByteArray linesBytes(const QList<QStringView>& lines)
     }
     out.truncate(used);
     return protectLeadingMark(std::move(out));
+}
+
+QByteArray lfLinesBytes(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out(utf8.size() + utf8.count('\n') + 2, Qt::Uninitialized);
+    char* p = out.data();
+    for (const char c : utf8) {
+        if (c == '\n')
+            *p++ = '\r';
+        *p++ = c;
+    }
+    *p++ = '\r';
+    *p = '\n';
+    return out;
 }
 
 void writeLines(const QString& path, const QStringList& lines)

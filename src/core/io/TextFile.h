@@ -87,6 +87,7 @@ void writeAtomic(const QString& path, const QByteArray& bytes);
 void writeAtomic(const QString& path, const Pieces& bytes);
 // As writeAtomic, but nothing is flushed to disk (AtomicWriteSet::Flush::None).
 void writeAtomicUnflushed(const QString& path, const QByteArray& bytes);
+void writeAtomicUnflushed(const QString& path, const Pieces& bytes);
 
 // Several files replaced together, each of them atomically as writeAtomic
 // replaces one, at little more than the cost of one: every temporary is
@@ -199,8 +200,9 @@ QString temporaryName(qint64 pid, int attempt);
 // Each line, up to any line break inside it, followed by CR LF, encoded as
 // UTF-8 (a mark first when the text begins with U+FEFF).
 QByteArray linesBytes(const QStringList& lines);
-// The same over views of a text, for a long text split without copying it.
-QByteArray linesBytes(const QList<QStringView>& lines);
+// The lines of a text that ends each line but its last with LF, as
+// linesBytes writes them (with no mark: the text may not begin the file).
+QByteArray lfLinesBytes(QStringView text);
 
 // linesBytes written atomically.
 void writeLines(const QString& path, const QStringList& lines);
