@@ -118,7 +118,16 @@ void CurlTransfer::run(const std::function<void()>& deliver)
         if (m_aborted)
             return;
         deliver();
-        if (m_aborted || m_multiFailure != CURLM_OK || m_done)
+        if (m_aborted || m_multiFailure != CURLM_OK)
+            return;
+        if (m_deliverAfterEvents) {
+            // Records are left, perhaps of a transfer already done: they
+            // are delivered once the events waiting now have run.
+            m_deliverAfterEvents = false;
+            QCoreApplication::processEvents();
+            continue;
+        }
+        if (m_done)
             return;
         if (m_resume) {
             // What was recorded has been taken: libcurl may hand over what

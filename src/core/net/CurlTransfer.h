@@ -100,8 +100,13 @@ public:
     // Calls deliver(), then waits for the next wake-up, until the transfer
     // has ended, failed in libcurl's multi interface, or been aborted.
     // deliver() is called first thing and after every wake-up; it must leave
-    // nothing recorded behind, and is not called again once it aborts.
+    // nothing recorded behind unless it calls deliverAfterEvents(), and is
+    // not called again once it aborts.
     void run(const std::function<void()>& deliver);
+    // Called by deliver() when it stops with records left, so that the
+    // thread's events run: run() handles the events waiting now and calls
+    // deliver() again at once, whatever the network does meanwhile.
+    void deliverAfterEvents() { m_deliverAfterEvents = true; }
 
     // Called by the libcurl callbacks once they have recorded something the
     // waiting call must see.
@@ -160,6 +165,7 @@ private:
     bool m_woken = false;
 
     bool m_resume = false;
+    bool m_deliverAfterEvents = false;
     bool m_aborted = false;
     bool m_done = false;
     CURLcode m_result = CURLE_OK;

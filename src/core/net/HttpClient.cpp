@@ -3,6 +3,7 @@
 #include "core/net/CurlTransfer.h"
 
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMetaMethod>
 #include <QScopeGuard>
@@ -20,6 +21,11 @@ namespace {
 // rest of the answer: it may arrive faster than the handlers take it, above
 // all while a modal dialog runs inside the request.
 constexpr qsizetype QueueLimit = qsizetype{1024} * 1024;
+
+// The longest that emitting what libcurl delivered holds the thread's events
+// before they run: a fast peer hands over a megabyte at once, and the
+// handlers of its pieces would hold the window for frames on end.
+constexpr qint64 DispatchSliceNs = 5'000'000;
 
 } // namespace
 
@@ -379,9 +385,15 @@ void HttpClient::perform(bool post)
 void HttpClient::dispatch(Request& r)
 {
     static const QMetaMethod headerSignal = QMetaMethod::fromSignal(&HttpClient::header);
+    QElapsedTimer slice;
+    slice.start();
     while (r.hasEvents()) {
         if (r.curl.isAborted())
             return;
+        if (slice.nsecsElapsed() > DispatchSliceNs) {
+            r.curl.deliverAfterEvents();
+            return;
+        }
         Request::Event ev = r.takeEvent();
         switch (ev.kind) {
         case Request::Kind::Connected:

@@ -110,6 +110,55 @@ TEST(HttpClientFlood, ADialogInsideTheRequestHoldsTheBodyBackUntilItCloses)
     EXPECT_GE(received, stream);
 }
 
+// A fast server hands over up to a megabyte at once. When each piece costs
+// its handler a while (a window that shows it), the thread's other events
+// still run between the pieces of such a burst, and every piece is emitted
+// once and in order, also those left when the answer has already ended.
+TEST(HttpClientFlood, EventsRunBetweenThePiecesOfABurst)
+{
+    const QByteArray body(4 * MiB, 'v');
+    const struct {
+        const char* name;
+        ScriptedReply reply;
+    } cases[] = {
+        {"an endless body", ScriptedReply::endlessBody(QByteArray(64 * 1024, 'v'))},
+        {"a body that ends", ScriptedReply::ok(body)},
+    };
+    for (const auto& c : cases) {
+        ScriptedHttpServer server;
+        server.script(c.reply);
+        HttpClient client;
+        client.setUrl(server.url());
+        client.setKeepBody(false);
+        int piecesSinceTick = 0;
+        int mostWithoutTick = 0;
+        QByteArray received;
+        bool totalsRight = true;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] { piecesSinceTick = 0; });
+        ticker.start();
+        QObject::connect(&client, &HttpClient::transfer, [&](qint64 total, const QByteArray& piece) {
+            received += piece;
+            totalsRight = totalsRight && total == received.size();
+            mostWithoutTick = std::max(mostWithoutTick, ++piecesSinceTick);
+            QElapsedTimer cost;
+            cost.start();
+            while (cost.nsecsElapsed() < 1'000'000) { } // what showing the piece costs
+            if (total >= 2 * body.size())
+                client.abort();
+        });
+        EXPECT_EQ(ending(client), "") << c.name;
+        EXPECT_TRUE(totalsRight) << c.name;
+        if (c.reply.ending == ScriptedReply::Ending::Answer)
+            EXPECT_EQ(received, body) << c.name;
+        else
+            EXPECT_GE(received.size(), 2 * body.size()) << c.name;
+        // Handlers of 1 ms each: the window is held for about a frame at most.
+        EXPECT_LE(mostWithoutTick, 16) << c.name;
+    }
+}
+
 TEST(HttpClientFlood, TimeOutsEndAnEndlessBodyOnTime)
 {
     const struct {
