@@ -169,6 +169,38 @@ TEST(ResponseTrace, TheSavedAnswerHoldsTheReceivedLines)
     }
 }
 
+// A text grown by appends of any size, small ones and one far larger than
+// the text, past many times its first buffer, is exactly what was appended,
+// broken into the rows the whole text gets at once; a new text starts afresh.
+TEST(ResponseTrace, AppendsOfAnySizeKeepTheTextWhole)
+{
+    PlainTextView grown;
+    PlainTextView whole;
+    for (PlainTextView* view : {&grown, &whole}) {
+        view->resize(300, 200);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    }
+    grown.setText("dropped");
+    grown.setText("first\n");
+    QString expected = "first\n";
+    for (int n = 0; expected.size() < 3 * 1024 * 1024; ++n) {
+        const QString piece = n == 40 ? QString("big line\n").repeated(200 * 1024)
+                                      : QString("line %1 of some words\r\n").arg(n).repeated(1 + n % 700);
+        grown.append(piece);
+        expected += QString(piece).replace("\r\n", "\n");
+        ASSERT_EQ(grown.text().size(), expected.size()) << "after piece " << n;
+    }
+    EXPECT_TRUE(grown.text() == expected);
+    whole.setText(expected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return whole.hasAllRows(); }, 20000));
+    EXPECT_TRUE(grown.hasAllRows());
+    EXPECT_EQ(grown.rowCount(), whole.rowCount());
+    grown.setText("again");
+    grown.append(" and on");
+    EXPECT_EQ(grown.text(), "again and on");
+}
+
 // Where a row's characters are painted and where a click lands agree, for
 // lines broken into rows and lines that are not, so the mouse selects what
 // it points at.

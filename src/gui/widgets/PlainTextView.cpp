@@ -13,11 +13,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 constexpr int Margin = 4; // around the text, as a text edit leaves it
 constexpr int FewestColumns = 8;
+// From this many characters on, a text that grows by appends moves to a
+// larger buffer a part at a time.
+constexpr qsizetype SmoothGrowthFrom = qsizetype{256} * 1024;
 
 } // namespace
 
@@ -59,7 +63,7 @@ void PlainTextView::append(const QString& text)
     const int lastRow = m_rowStarts.takeLast();
     QScrollBar* bar = verticalScrollBar();
     const bool followingTheEnd = bar->value() == bar->maximum();
-    m_text += added;
+    grow(added);
     breakIntoRowsFrom(lastRow);
     if (followingTheEnd)
         bar->setValue(bar->maximum());
@@ -70,10 +74,35 @@ void PlainTextView::append(const QString& text)
     }
 }
 
+void PlainTextView::grow(const QString& added)
+{
+    // Copied whole into a larger buffer in one append, a long text holds the
+    // window for frames, every page of the copy being new. From half full
+    // on, its copy in a buffer twice as large is made a part at each append,
+    // three characters for each one added, so it is whole before the old
+    // buffer is full.
+    const qsizetype size = m_text.size() + added.size();
+    if (m_grown.isNull() && m_text.capacity() >= SmoothGrowthFrom && size > m_text.capacity() / 2)
+        m_grown.reserve(2 * m_text.capacity());
+    if (!m_grown.isNull()) {
+        const qsizetype copied = m_grown.size();
+        m_grown.append(QStringView(m_text).sliced(copied, std::min(m_text.size() - copied, 3 * added.size())));
+        if (m_grown.size() == m_text.size()) {
+            m_grown.append(added);
+            m_text = std::exchange(m_grown, QString());
+            return;
+        }
+        if (size > m_text.capacity())
+            m_grown = QString(); // too much at once to wait for the copy
+    }
+    m_text += added;
+}
+
 void PlainTextView::setText(const QString& text)
 {
     const QString old = m_text;
     m_text = normalised(text, INT_MAX);
+    m_grown = QString();
     m_anchor = m_position = 0;
     m_widest = 0;
     breakIntoRows();

@@ -73,6 +73,7 @@ private:
     // Breaks the text into rows anew: at once up to `through` (an offset) and
     // at least a slice further, the rest in later events.
     void breakIntoRows(int through = 0);
+    void grow(const QString& added);
     // Breaks the text from rowStart on (the rows before it are kept) until
     // the row that starts past `through`; gives whether the text's end was
     // reached.
@@ -89,6 +90,8 @@ private:
     int lineHeight() const;
 
     QString m_text;
+    // The text's copy in a larger buffer, while it is being made.
+    QString m_grown;
     QList<int> m_rowStarts; // never empty: an empty text has one empty row
     // Where the rows found so far end: where the next row starts, or the
     // text's size once all are found.
