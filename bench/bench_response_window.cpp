@@ -9,8 +9,9 @@
 //   - the processor time of the run (user and system);
 //   - the longest stall of the event loop: the largest gap between two ticks
 //     of a 16 ms timer, and how many gaps were longer than two frames (33 ms).
-// The window is then scrolled through its answer a page at a time, and the
-// same stall figures are printed for that.
+// Once the last page has been made into text, the resident memory is printed
+// again. The window is then scrolled through its answer a page at a time,
+// and the same stall figures are printed for that.
 //
 // Arguments: "no-window" runs without opening the window (the reference).
 #include "FastLoopbackServer.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv)
     made.start();
     while ((view->text().isEmpty() || !view->hasAllRows()) && made.elapsed() < 10000)
         QApplication::processEvents();
+    std::printf("the last page made into text: resident %.1f MB\n", residentMegabytes());
     const double cpuBefore = processorSeconds();
     StallWatch stalls;
     QScrollBar* bar = view->verticalScrollBar();

@@ -7,6 +7,7 @@
 #include "gui/widgets/PlainTextView.h"
 
 #include <QHBoxLayout>
+#include <malloc.h>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -105,9 +106,15 @@ void ResponseTraceWindow::makeNextSlice()
         return;
     m_pageMaker.stop();
     const QString text = m_pageText->take();
+    const bool longPage = m_page.size() > PageSlice;
     m_pageText.reset();
     m_page.clear();
     m_view->setText(text);
+    // The buffers that a long answer took while it arrived and was made into
+    // text lie free between others now; their pages go back to the system
+    // instead of staying with the window for as long as it runs.
+    if (longPage)
+        malloc_trim(0);
 }
 
 // A hidden window spends nothing on its page until it is shown again.
