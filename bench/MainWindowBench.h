@@ -47,6 +47,27 @@ public:
     int execDialog(QDialog*) override { return QDialog::Rejected; } // the first-use offer must not wait for anyone
 };
 
+// With MORVEX_BENCH_SLOW_EVENTS set, names on stderr each event that held
+// the event loop longer than two frames, to find what a stall was.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (!s_watch)
+            return QApplication::notify(receiver, event);
+        QElapsedTimer clock;
+        clock.start();
+        const int type = event->type();
+        const bool done = QApplication::notify(receiver, event);
+        if (clock.elapsed() > 33)
+            std::fprintf(stderr, "slow event: %lld ms, type %d, %s \"%s\"\n", clock.elapsed(), type,
+                receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+        return done;
+    }
+    static inline const bool s_watch = !qEnvironmentVariableIsEmpty("MORVEX_BENCH_SLOW_EVENTS");
+};
+
 // The application of a benchmark that drives the real window: offscreen
 // unless a platform is named, settings in a folder of their own, libcurl set
 // up and services that answer at once.
@@ -72,7 +93,7 @@ private:
     }
 
     QString m_settings;
-    QApplication m_app;
+    TimedApplication m_app;
     SilentServices m_services;
 };
 
