@@ -51,8 +51,8 @@ protected:
 
     static void doubleClickEntry(NamePicker* box, int row)
     {
-        QListWidget* list = box->list();
-        const QRect r = list->visualItemRect(list->item(row));
+        SortedListWidget* list = box->list();
+        const QRect r = list->rowRect(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -69,7 +69,7 @@ TEST_F(Dialogs, SaveCurrentSiteSavesFieldsUnderTheTypedName)
         EXPECT_EQ(nameBox(d)->items(), QStringList{"Old"});
         // The saved addresses are kept out of sight: the names are the only list shown.
         QStringList shownLists;
-        for (const QListWidget* l : d.findChildren<QListWidget*>())
+        for (const QListView* l : d.findChildren<QListView*>())
             if (l->isVisible())
                 shownLists << l->objectName();
         EXPECT_EQ(shownLists, QStringList{"nameList"});

@@ -22,15 +22,14 @@ namespace {
 QStringList selectedTexts(const SortedListWidget* list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->isSelected())
-            out << list->item(i)->text();
+    for (int row : list->selectedRows())
+        out << list->itemText(row);
     return out;
 }
 
 QPoint centreOf(const SortedListWidget* list, int row)
 {
-    return list->visualItemRect(list->item(row)).center();
+    return list->rowRect(row).center();
 }
 
 // A drag from `source` entering `target` at pos, then dropped there when
@@ -65,8 +64,8 @@ protected:
     {
         list->clearSelection();
         for (int i = 0; i < list->count(); ++i)
-            if (texts.contains(list->item(i)->text()))
-                list->item(i)->setSelected(true);
+            if (texts.contains(list->itemText(i)))
+                list->setRowSelected(i, true);
     }
 
     SortedListWidget* availableList() const { return ui<SortedListWidget>("availableList"); }
@@ -235,7 +234,7 @@ TEST_F(EnginesTest, DoubleClickOnEnginesToSubmitRemovesTheEntry)
     form->switchTabByProgram(ui("enginesPage"));
     QTest::mouseDClick(chosenList()->viewport(), Qt::LeftButton, {}, centreOf(chosenList(), 1));
     expectChosen({"Alta Vista", "Lycos", "lycos", "Yahoo"});
-    EXPECT_TRUE(chosenList()->selectedItems().isEmpty());
+    EXPECT_TRUE(chosenList()->selectedRows().isEmpty());
 }
 
 // Dragging an engine back onto Available Engines: the entry that took its
@@ -298,8 +297,8 @@ TEST_F(EnginesTest, DragFromEnginesToSubmitFramesTheAvailableEntryUnderTheMouse)
 
     EXPECT_TRUE(dragOnto(availableList(), chosenList(), centreOf(availableList(), 3), false));
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->geometry(), availableList()->visualItemRect(availableList()->item(3)));
-    EXPECT_TRUE(availableList()->selectedItems().isEmpty());
+    EXPECT_EQ(frame->geometry(), availableList()->rowRect(3));
+    EXPECT_TRUE(availableList()->selectedRows().isEmpty());
 
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(availableList()->viewport(), &leave);
@@ -428,7 +427,7 @@ TEST_F(EnginesTest, RemoveNeedsASelection)
     siteList()->setCurrentRow(1);
     button("removeSiteButton")->click();
     expectSites({"http://a.com", "http://c.com"});
-    EXPECT_TRUE(siteList()->selectedItems().isEmpty());
+    EXPECT_TRUE(siteList()->selectedRows().isEmpty());
     button("removeSiteButton")->click();
     EXPECT_EQ(services.messages.size(), 2u);
     expectSites({"http://a.com", "http://c.com"});

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
+#include <string_view>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,11 +35,11 @@ struct ListPicture {
     bool operator==(const ListPicture&) const = default;
 };
 
-ListPicture pictureOf(QListWidget& list)
+ListPicture pictureOf(QListView& list)
 {
     ListPicture p;
-    for (int row = 0; row < list.count(); ++row)
-        p.rows << list.visualItemRect(list.item(row));
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        p.rows << list.visualRect(list.model()->index(row, 0));
     p.horizontalRange = list.horizontalScrollBar()->maximum();
     p.verticalRange = list.verticalScrollBar()->maximum();
     return p;
@@ -53,14 +55,32 @@ std::ostream& operator<<(std::ostream& out, const ListPicture& p)
 
 } // namespace
 
+// Puts a row with the text at the row's place.
+void insertRow(QAbstractItemModel& m, int row, const QString& text)
+{
+    m.insertRows(row, 1);
+    m.setData(m.index(row, 0), text);
+}
+
+int rowOf(const QAbstractItemModel& m, const QString& text)
+{
+    for (int row = 0; row < m.rowCount(); ++row)
+        if (m.index(row, 0).data().toString() == text)
+            return row;
+    return -1;
+}
+
 TEST(SortedListWidget, LaysOutItsRowsAsAPlainListDoesThroughEveryChange)
 {
-    // The same steps on both lists, shown at one size; after each step every
-    // row must be where the plain list has it. Neither takes the focus, which
-    // would make its first row current and let it scroll to the current row.
+    // The same steps on both lists' rows, shown at one size; after each step
+    // every row must be where the plain list has it. Neither takes the
+    // focus, which would make its first row current and let it scroll to
+    // the current row.
     SortedListWidget ours;
-    QListWidget plain;
-    for (QListWidget* list : {static_cast<QListWidget*>(&ours), &plain}) {
+    QListView plain;
+    QStringListModel plainRows;
+    plain.setModel(&plainRows);
+    for (QListView* list : {static_cast<QListView*>(&ours), &plain}) {
         list->setFocusPolicy(Qt::NoFocus);
         list->resize(180, 120);
         list->show();
@@ -68,59 +88,61 @@ TEST(SortedListWidget, LaysOutItsRowsAsAPlainListDoesThroughEveryChange)
     const QString longName = QStringLiteral("An engine whose name is much wider than the list that shows it");
     struct Step {
         const char* what;
-        std::function<void(QListWidget&)> apply;
+        std::function<void(QAbstractItemModel&, QListView&)> apply;
     };
     const Step steps[] = {
         {"rows added at the end",
-            [](QListWidget& l) {
+            [](QAbstractItemModel& m, QListView&) {
                 for (int i = 0; i < 30; ++i)
-                    l.addItem(QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0')));
+                    insertRow(m, m.rowCount(), QStringLiteral("Engine %1").arg(i, 2, 10, QLatin1Char('0')));
             }},
-        {"a wide row in the middle", [&](QListWidget& l) { l.insertItem(12, longName); }},
-        {"the first rows taken",
-            [](QListWidget& l) {
-                for (int i = 0; i < 5; ++i)
-                    delete l.takeItem(0);
-            }},
-        {"the widest row taken",
-            [&](QListWidget& l) { delete l.takeItem(l.row(l.findItems(longName, Qt::MatchExactly).value(0))); }},
-        {"a row's text made wider", [&](QListWidget& l) { l.item(20)->setText(longName + longName); }},
-        {"the same row narrowed", [](QListWidget& l) { l.item(20)->setText(QStringLiteral("x")); }},
-        {"a row in another script", [](QListWidget& l) { l.insertItem(3, QStringLiteral("検索エンジン Ωμέγα")); }},
+        {"a wide row in the middle", [&](QAbstractItemModel& m, QListView&) { insertRow(m, 12, longName); }},
+        {"the first rows taken", [](QAbstractItemModel& m, QListView&) { m.removeRows(0, 5); }},
+        {"the widest row taken", [&](QAbstractItemModel& m, QListView&) { m.removeRows(rowOf(m, longName), 1); }},
+        {"a row's text made wider",
+            [&](QAbstractItemModel& m, QListView&) { m.setData(m.index(20, 0), longName + longName); }},
+        {"the same row narrowed",
+            [](QAbstractItemModel& m, QListView&) { m.setData(m.index(20, 0), QStringLiteral("x")); }},
+        {"a row in another script",
+            [](QAbstractItemModel& m, QListView&) { insertRow(m, 3, QStringLiteral("検索エンジン Ωμέγα")); }},
         // Rows of one height are laid out as rows of one size, the widest's;
         // a higher row must end that, and its going must bring it back.
         {"a row made higher",
-            [](QListWidget& l) {
-                QFont f = l.font();
-                f.setPointSize(f.pointSize() * 3);
-                l.item(7)->setFont(f);
+            [](QAbstractItemModel& m, QListView&) {
+                m.setData(m.index(7, 0), QStringLiteral("An engine\nof three\nlines"));
             }},
         {"rows added below the higher one",
-            [](QListWidget& l) {
+            [](QAbstractItemModel& m, QListView&) {
                 for (int i = 0; i < 4; ++i)
-                    l.addItem(QStringLiteral("Later engine %1").arg(i));
+                    insertRow(m, m.rowCount(), QStringLiteral("Later engine %1").arg(i));
             }},
-        {"the higher row as high as the others again", [](QListWidget& l) { l.item(7)->setFont(l.font()); }},
-        {"a row added at the top", [](QListWidget& l) { l.insertItem(0, QStringLiteral("A first engine")); }},
-        {"rows sorted", [](QListWidget& l) { l.sortItems(Qt::DescendingOrder); }},
+        {"the higher row as high as the others again",
+            [](QAbstractItemModel& m, QListView&) { m.setData(m.index(7, 0), QStringLiteral("An engine")); }},
+        {"a row added at the top",
+            [](QAbstractItemModel& m, QListView&) { insertRow(m, 0, QStringLiteral("A first engine")); }},
+        {"rows sorted", [](QAbstractItemModel& m, QListView&) { m.sort(0, Qt::DescendingOrder); }},
         {"a larger font",
-            [](QListWidget& l) {
+            [](QAbstractItemModel&, QListView& l) {
                 QFont f = l.font();
                 f.setPointSize(f.pointSize() + 6);
                 l.setFont(f);
             }},
-        {"the last row taken", [](QListWidget& l) { delete l.takeItem(l.count() - 1); }},
+        {"the last row taken", [](QAbstractItemModel& m, QListView&) { m.removeRows(m.rowCount() - 1, 1); }},
         {"everything cleared and one row added",
-            [](QListWidget& l) {
-                l.clear();
-                l.addItem(QStringLiteral("Alone"));
+            [](QAbstractItemModel& m, QListView&) {
+                m.removeRows(0, m.rowCount());
+                insertRow(m, 0, QStringLiteral("Alone"));
             }},
     };
     for (const Step& step : steps) {
-        step.apply(ours);
-        step.apply(plain);
+        step.apply(*ours.model(), ours);
+        step.apply(plainRows, plain);
         settle();
-        EXPECT_EQ(pictureOf(ours), pictureOf(plain)) << step.what;
+        const ListPicture picture = pictureOf(ours);
+        EXPECT_EQ(picture, pictureOf(plain)) << step.what;
+        if (std::string_view(step.what) == "a row made higher") {
+            ASSERT_GT(picture.rows.value(7).height(), picture.rows.value(6).height()) << "the row is higher";
+        }
     }
 }
 

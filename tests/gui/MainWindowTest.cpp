@@ -88,7 +88,7 @@ TEST_F(MainWindow, FirstStartShowsDefaultsAndTheCatalogue)
     EXPECT_EQ(engines().available(), (QStringList{"excite", "Lycos", "Yahoo"}));
     EXPECT_TRUE(available->sorted());
     EXPECT_EQ(available->currentRow(), 0);
-    EXPECT_TRUE(available->selectedItems().isEmpty());
+    EXPECT_TRUE(available->selectedRows().isEmpty());
     EXPECT_EQ(ui<QComboBox>("categoryBox")->count(), 3);
     EXPECT_EQ(ui<QComboBox>("schemeBox")->currentText(), "http://");
     EXPECT_EQ(site().fullUrl(), "");

@@ -215,8 +215,8 @@ TEST_P(NameDialogKeys, ClickOnTheEntryTheFocusMadeCurrentPicksIt)
         press(Qt::Key_Tab);
         ASSERT_EQ(box->list()->currentRow(), 0);
         EXPECT_EQ(box->text(), "Typed");
-        QListWidget* list = box->list();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        SortedListWidget* list = box->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
         EXPECT_EQ(box->text(), "Alpha");
         d.reject();
     });

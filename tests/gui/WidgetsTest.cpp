@@ -6,6 +6,7 @@
 #include "gui/widgets/SortedListWidget.h"
 
 #include <QTest>
+#include <malloc.h>
 #include <gtest/gtest.h>
 
 TEST(SevenSegmentCounter, ShowsZeroBlankAndClampsToThreeDigits)
@@ -110,4 +111,28 @@ TEST(SortedListWidget, AddsEachEntryAtItsPlaceEqualOnesAfterTheOthers)
         EXPECT_EQ(list.items(), c.shown) << c.what;
         EXPECT_EQ(rows, c.rows) << c.what;
     }
+}
+
+// A list of thousands of engines, shown and with a row selected, holds little
+// beyond the texts themselves, which it shares with whoever gave them.
+TEST(SortedListWidget, ThousandsOfRowsCostLittleBeyondTheirTexts)
+{
+    QStringList texts;
+    for (int i = 0; i < 10000; ++i)
+        texts << QStringLiteral("Engine %1").arg(i, 5, 10, QLatin1Char('0'));
+    SortedListWidget list;
+    list.setSorted(true);
+    list.resize(200, 300);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    const size_t before = mallinfo2().uordblks;
+    list.setItems(texts);
+    list.setCurrentRow(5000);
+    list.add(QStringLiteral("Engine 05000a"));
+    list.repaint();
+    const size_t grown = mallinfo2().uordblks - before;
+    EXPECT_EQ(list.count(), 10001);
+    EXPECT_EQ(list.itemText(5001), "Engine 05000a");
+    // A list of items of their own takes about 190 bytes a row.
+    EXPECT_LT(grown, size_t{100} * 10000) << "bytes per row: " << grown / 10000;
 }

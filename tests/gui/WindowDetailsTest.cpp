@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -186,11 +187,11 @@ TEST_F(WindowDetails, FocusedEmptyListsShowTheFocus)
         w->show();
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        for (QListWidget* list : w->findChildren<QListWidget*>()) {
+        for (QListView* list : w->findChildren<QListView*>()) {
             for (int i = 0; i < tabs->count() && w == window.get(); ++i)
                 if (tabs->widget(i)->isAncestorOf(list))
                     tabs->setCurrentIndex(i);
-            if (list->count() > 0 || !list->isVisible())
+            if (list->model()->rowCount() > 0 || !list->isVisible())
                 continue;
             ++lists;
             SCOPED_TRACE(list->objectName().toStdString());

@@ -55,17 +55,6 @@ protected:
     }
 };
 
-// The rows selected in a list, top to bottom. One pass over the rows: asking
-// the list for each selected item's row would search the list every time.
-QList<int> selectedRows(const SortedListWidget* list)
-{
-    QList<int> rows;
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->isSelected())
-            rows << row;
-    return rows;
-}
-
 } // namespace
 
 EnginesPage::EnginesPage(EngineSelection& engines, const Workspace& workspace, QWidget* parent)
@@ -133,7 +122,7 @@ void EnginesPage::build()
     m_clearButton
         = button("clearChosenButton", QStringLiteral("Clear All"), QStringLiteral("Clears Engines to submit window."),
             QStringLiteral("Clear All (engines to submit)"), &EnginesPage::clearChosen);
-    connect(m_availableList, &QListWidget::itemSelectionChanged, this,
+    connect(m_availableList, &SortedListWidget::selectedRowsChanged, this,
         [this] { guarded(this, [this] { showSelectionCount(); }); });
 
     for (SortedListWidget* list : {m_availableList, m_chosenList}) {
@@ -168,7 +157,7 @@ void EnginesPage::onFirstShow()
 void EnginesPage::showSelectionCount()
 {
     m_availableCaption->setText(QStringLiteral("%1 of %2 items are selected")
-                                    .arg(m_availableList->selectedItems().size())
+                                    .arg(m_availableList->selectedRows().size())
                                     .arg(m_availableList->count()));
 }
 
@@ -181,7 +170,7 @@ void EnginesPage::setRunning(bool running)
 void EnginesPage::moveSelected()
 {
     QStringList picked;
-    for (int row : selectedRows(m_availableList))
+    for (int row : m_availableList->selectedRows())
         picked << m_availableList->itemText(row);
     m_engines.choose(picked);
 }
@@ -207,7 +196,7 @@ void EnginesPage::clearChosen()
 void EnginesPage::removeChosenOnDoubleClick()
 {
     // The first selected entry goes; deleting leaves no entry selected.
-    const QList<int> rows = selectedRows(m_chosenList);
+    const QList<int> rows = m_chosenList->selectedRows();
     m_engines.removeChosen(rows.isEmpty() ? QList<int>{} : QList<int>{rows.first()});
 }
 
@@ -348,7 +337,7 @@ void EnginesPage::startDrag(SortedListWidget* source)
 
 void EnginesPage::showDropFrame(int row)
 {
-    const QRect r = row >= 0 ? m_availableList->visualItemRect(m_availableList->item(row)) : QRect();
+    const QRect r = row >= 0 ? m_availableList->rowRect(row) : QRect();
     if (r.isEmpty()) {
         m_dropFrame->hide();
         return;
@@ -365,7 +354,7 @@ void EnginesPage::dropped(SortedListWidget* onto, SortedListWidget* from)
     } else if (onto == m_availableList && from == m_chosenList) {
         // Dragging back takes every selected entry out; the entry that took
         // the first one's place is selected, or the new last one.
-        const QList<int> rows = selectedRows(m_chosenList);
+        const QList<int> rows = m_chosenList->selectedRows();
         if (rows.isEmpty()) {
             m_engines.removeChosen({});
             return;

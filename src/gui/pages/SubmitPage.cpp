@@ -339,13 +339,13 @@ void SubmitPage::addSite()
 
 void SubmitPage::removeSite()
 {
-    const QList<QListWidgetItem*> selected = m_siteList->selectedItems();
+    const QList<int> selected = m_siteList->selectedRows();
     if (selected.isEmpty()) {
         UiServices::instance().messageBox(this, QStringLiteral("Attention!"),
             QStringLiteral("You must first select an entry."), QMessageBox::NoIcon, QMessageBox::Ok);
         return;
     }
-    m_sites.removeAt(m_siteList->row(selected.first()));
+    m_sites.removeAt(selected.first());
 }
 
 void SubmitPage::loadSiteList()

@@ -44,14 +44,15 @@ NamePicker::NamePicker(QWidget* parent)
 
     // Moving through the list with the mouse or the keys picks the entry;
     // the focus merely arriving in the list leaves the typed name alone.
-    connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString& t) {
-        if (m_list->currentItem() && !static_cast<NameList*>(m_list)->focusArriving())
+    connect(m_list, &SortedListWidget::currentTextChanged, this, [this](const QString& t) {
+        if (m_list->currentIndex().isValid() && !static_cast<NameList*>(m_list)->focusArriving())
             m_edit->setText(t);
     });
     // A click picks even the entry that the focus made current.
-    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { m_edit->setText(item->text()); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        m_edit->setText(item->text());
+    connect(m_list, &QAbstractItemView::clicked, this,
+        [this](const QModelIndex& index) { m_edit->setText(m_list->itemText(index.row())); });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_edit->setText(m_list->itemText(index.row()));
         emit doubleClicked();
     });
 }

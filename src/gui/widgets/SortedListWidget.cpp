@@ -4,12 +4,27 @@
 #include "gui/widgets/FormHelpers.h"
 
 #include <QEvent>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
+
+// The texts, as rows that can be selected and nothing more: no check box,
+// no editing, no dragging by the view (the pages drag on their own terms).
+class SortedListWidget::TextModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    }
+};
 
 // The view's own delegate, which remembers the size it gave each row until
 // the row's data, the view's font (or the resolution it is drawn at) or its
@@ -175,18 +190,24 @@ private:
 };
 
 SortedListWidget::SortedListWidget(QWidget* parent)
-    : QListWidget(parent)
-    , m_sizes(new SizeCache(this))
+    : QListView(parent)
+    , m_texts(new TextModel(this))
 {
+    setModel(m_texts);
+    m_sizes = new SizeCache(this);
     setItemDelegate(m_sizes);
+    setEditTriggers(NoEditTriggers);
     FormHelpers::markFocusAlways(this);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { emit currentTextChanged(current.data().toString()); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &SortedListWidget::selectedRowsChanged);
 }
 
 void SortedListWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_sizes->clear();
-    QListWidget::changeEvent(event);
+    QListView::changeEvent(event);
 }
 
 void SortedListWidget::setSorted(bool sorted)
@@ -198,37 +219,80 @@ void SortedListWidget::setSorted(bool sorted)
 
 QStringList SortedListWidget::items() const
 {
-    QStringList out;
-    out.reserve(count());
-    for (int i = 0; i < count(); ++i)
-        out << item(i)->text();
-    return out;
+    return m_texts->stringList();
 }
 
 void SortedListWidget::setItems(const QStringList& items)
 {
     // Lists mostly arrive in order already (a run's queue does, at every
     // run): one look at each neighbour then spares the sort.
-    if (!m_sorted || SortedList::isSorted(items)) {
-        clear();
-        addItems(items);
-        return;
-    }
-    clear();
-    addItems(SortedList::sorted(items));
+    if (!m_sorted || SortedList::isSorted(items))
+        m_texts->setStringList(items);
+    else
+        m_texts->setStringList(SortedList::sorted(items));
 }
 
 int SortedListWidget::add(const QString& text)
 {
     // Searched over the entries themselves.
-    const auto textAt = [this](int row) { return item(row)->text(); };
+    const auto textAt = [this](int row) { return itemText(row); };
     const int row = m_sorted ? SortedList::insertionRow(count(), textAt, text) : count();
-    insertItem(row, text);
+    m_texts->insertRows(row, 1);
+    m_texts->setData(m_texts->index(row), text);
     return row;
 }
 
 QString SortedListWidget::itemText(int row) const
 {
-    const QListWidgetItem* i = item(row);
-    return i ? i->text() : QString();
+    return m_texts->index(row).data().toString();
+}
+
+int SortedListWidget::count() const
+{
+    return m_texts->rowCount();
+}
+
+void SortedListWidget::clear()
+{
+    m_texts->setStringList({});
+}
+
+void SortedListWidget::setCurrentRow(int row)
+{
+    const SelectionMode mode = selectionMode();
+    setCurrentRow(row,
+        mode == SingleSelection   ? QItemSelectionModel::ClearAndSelect
+            : mode == NoSelection ? QItemSelectionModel::NoUpdate
+                                  : QItemSelectionModel::SelectCurrent);
+}
+
+void SortedListWidget::setCurrentRow(int row, QItemSelectionModel::SelectionFlags command)
+{
+    selectionModel()->setCurrentIndex(m_texts->index(row), command);
+}
+
+QList<int> SortedListWidget::selectedRows() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows << row;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+bool SortedListWidget::isRowSelected(int row) const
+{
+    return selectionModel()->isSelected(m_texts->index(row));
+}
+
+void SortedListWidget::setRowSelected(int row, bool selected)
+{
+    selectionModel()->select(m_texts->index(row), selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+QRect SortedListWidget::rowRect(int row) const
+{
+    return visualRect(m_texts->index(row));
 }
