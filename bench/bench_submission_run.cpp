@@ -145,31 +145,35 @@ double runMicros(QPushButton& submit, const SubmissionRun& run)
 }
 
 // The reference: the same requests on one easy handle, the address set
-// before each.
+// before each. The addresses are made as they are sent, as the run makes
+// them: a list of them kept here would count in the process's memory as if
+// the run held it.
 class BareLoop {
 public:
-    explicit BareLoop(const QStringList& urls)
-        : m_post(Form)
+    explicit BareLoop(const QString& urlBeforeNumber)
+        : m_urlBeforeNumber(urlBeforeNumber.toUtf8())
+        , m_post(Form)
     {
-        for (const QString& u : urls)
-            m_urls << u.toUtf8();
     }
 
     double micros()
     {
         QElapsedTimer t;
         t.start();
-        for (const QByteArray& url : m_urls) {
+        QByteArray url;
+        for (int i = 0; i < engineCount; ++i) {
+            url = m_urlBeforeNumber;
+            url += QByteArray::number(i);
             m_post.setUrl(url);
             if (!m_post.post())
                 ++m_failures;
         }
-        return double(t.nsecsElapsed()) / 1000.0 / m_urls.size();
+        return double(t.nsecsElapsed()) / 1000.0 / engineCount;
     }
     int failures() const { return m_failures; }
 
 private:
-    QList<QByteArray> m_urls;
+    QByteArray m_urlBeforeNumber;
     BareCurlPost m_post;
     int m_failures = 0;
 };
@@ -254,13 +258,12 @@ int main(int argc, char** argv)
     QTemporaryDir base;
     QDir().mkpath(base.filePath("data"));
     QDir().mkpath(base.filePath("sites"));
-    QStringList engines, urls;
+    const QString urlBeforeNumber = server.url(QStringLiteral("/cgi-bin/add.cgi?engine="));
+    QStringList engines;
     for (int i = 0; i < engineCount; ++i) {
         const QString name = QStringLiteral("Engine %1").arg(i, 5, 10, QLatin1Char('0'));
-        const QString url = server.url(QStringLiteral("/cgi-bin/add.cgi?engine=%1").arg(i));
         engines << name;
-        urls << url;
-        writeFile(base.filePath("data/" + name + ".mvz"), definitionFile(url, i));
+        writeFile(base.filePath("data/" + name + ".mvz"), definitionFile(urlBeforeNumber + QString::number(i), i));
     }
     writeFile(base.filePath("data/categories.mvz"), CategoryTable::texts().join("\r\n").toUtf8() + "\r\n");
     writeFile(base.filePath("data/sites.mvz"), engines.join("\r\n").toUtf8() + "\r\n");
@@ -279,7 +282,7 @@ int main(int argc, char** argv)
         modes.push_back({"hidden", false, {}, {}, {}});
     if (shownMode)
         modes.push_back({"shown", true, {}, {}, {}});
-    BareLoop bare(urls);
+    BareLoop bare(urlBeforeNumber);
     double firstRun = 0;
     double firstBare = 0;
     double residentAfterRuns = 0;
@@ -287,6 +290,7 @@ int main(int argc, char** argv)
         MainWindow window;
         part<QComboBox>(window, "timeOutBox").setEditText(QStringLiteral("60"));
         part<EngineSelection>(window, "engineSelection").setChosen(engines); // the run queue follows
+        engines = QStringList(); // the window holds its own
         part<SiteQueue>(window, "siteQueue").setSites({SiteAddress});
         part<QTabWidget>(window, "tabs").setCurrentWidget(&part<QWidget>(window, "submitPage"));
         QApplication::processEvents();
