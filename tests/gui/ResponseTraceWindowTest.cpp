@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,15 @@ qint64 peakResident()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss) * 1024;
+}
+
+// The memory this process holds now.
+qint64 resident()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * qint64(sysconf(_SC_PAGESIZE));
 }
 
 PlainTextView* viewOf(ResponseTraceWindow& window)
@@ -59,15 +70,28 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
     while (piece.size() < 16 * 1024)
         piece += "<b>word</b> <a href=\"http://www.result" + QByteArray::number(links++) + ".test/\">Result</a> ";
     const qsizetype answerSize = 4 * 1024 * 1024;
-    window.beginAnswer("Engine");
+    PlainTextView* view = viewOf(window);
     qsizetype sent = 0;
-    for (; sent < answerSize; sent += piece.size())
-        window.appendAnswer(piece);
+    qint64 residentBefore = 0;
+    // A second answer, as in a run: the first one's blocks, freed, are where
+    // the second one's come from.
+    for (int answer = 0; answer < 2; ++answer) {
+        if (answer == 1) {
+            ASSERT_TRUE(QTest::qWaitFor([view] { return !view->text().isEmpty() && view->hasAllRows(); }, 20000));
+            view->setText(QString());
+            residentBefore = resident();
+            ASSERT_GT(residentBefore, 0);
+        }
+        window.beginAnswer("Engine");
+        for (sent = 0; sent < answerSize; sent += piece.size())
+            window.appendAnswer(piece);
+        if (answer == 0)
+            window.showAnswer(dir.path("temp.htm"));
+    }
 
     const qint64 heapBefore = heapInUse();
     const qint64 peakBefore = peakResident();
     window.showAnswer(dir.path("temp.htm"));
-    PlainTextView* view = viewOf(window);
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->text().isEmpty() && view->hasAllRows(); }, 20000));
     const int onScreen = view->viewport()->height() / view->fontMetrics().lineSpacing() + 2;
     QScrollBar* bar = view->verticalScrollBar();
@@ -79,6 +103,9 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
     }
     EXPECT_LT(peakResident() - peakBefore, 6 * answerSize) << "at the most, while the page was shown";
     EXPECT_LT(heapInUse() - heapBefore, 3 * answerSize) << "held once it is shown";
+    // What the answer took while it arrived and was made into text goes
+    // back: the process keeps about the text shown.
+    EXPECT_LT(resident() - residentBefore, 2 * answerSize) << "resident once it is shown";
 
     const QString shown = view->text();
     EXPECT_TRUE(shown.startsWith("word Result word Result"));
