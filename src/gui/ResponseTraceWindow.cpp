@@ -68,8 +68,7 @@ void ResponseTraceWindow::receive(QString lines)
 {
     if (lines.isEmpty())
         return;
-    if (lines.contains(u'\r'))
-        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    lines = TextFile::withLfBreaks(std::move(lines));
     if (lines.endsWith(u'\n'))
         lines.chop(1);
     const QByteArray bytes = TextFile::lfLinesBytes(lines);

@@ -282,6 +282,13 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+QString withLfBreaks(QString text)
+{
+    if (text.contains(u'\r'))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return text;
+}
+
 QStringList readLines(const QString& path)
 {
     const QByteArray raw = readBytes(path);

@@ -50,6 +50,8 @@ QStringView firstLine(QStringView text);
 
 // Splits text the same way readLines does.
 QStringList splitLines(const QString& text);
+// The text with each of its line breaks (CR LF, CR or LF) as LF.
+QString withLfBreaks(QString text);
 
 // A file's bytes as pieces written one after another: a large file that is
 // mostly its old bytes is written from the buffers that hold them, without

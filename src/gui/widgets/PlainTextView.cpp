@@ -1,5 +1,7 @@
 #include "gui/widgets/PlainTextView.h"
 
+#include "core/io/TextFile.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -44,10 +46,7 @@ namespace {
 // Offsets are ints, what a text interface counts in; line breaks are LF.
 QString normalised(const QString& text, qsizetype room)
 {
-    QString kept = text.size() > room ? text.first(room) : text;
-    if (kept.contains(u'\r'))
-        kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    return kept;
+    return TextFile::withLfBreaks(text.size() > room ? text.first(room) : text);
 }
 
 } // namespace
