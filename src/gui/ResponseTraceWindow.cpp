@@ -72,9 +72,10 @@ void ResponseTraceWindow::receive(QString lines)
     if (lines.endsWith(u'\n'))
         lines.chop(1);
     const QByteArray bytes = TextFile::lfLinesBytes(lines);
-    m_receivedBytes.append(m_receivedNothing ? TextFile::protectLeadingMark(bytes) : bytes);
-    m_received->append(m_receivedNothing ? lines : u'\n' + lines);
-    m_receivedNothing = false;
+    // Nothing kept yet: these lines begin the file and the received text.
+    const bool first = m_receivedBytes.size() == 0;
+    m_receivedBytes.append(first ? TextFile::protectLeadingMark(bytes) : bytes);
+    m_received->append(first ? lines : u'\n' + lines);
 }
 
 void ResponseTraceWindow::showAnswer(const QString& file)
@@ -84,7 +85,6 @@ void ResponseTraceWindow::showAnswer(const QString& file)
     TextFile::writeAtomicUnflushed(file, m_receivedBytes);
     m_receivedBytes = TextFile::Pieces();
     m_received->setText(QString());
-    m_receivedNothing = true;
     // An older page still being made is not shown any more.
     m_pageMaker.stop();
     m_pageText.reset();

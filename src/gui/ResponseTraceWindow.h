@@ -53,9 +53,9 @@ private:
     PlainTextView* m_view = nullptr;
     // The received text, lines joined by LF; it starts as one empty line.
     PlainTextView* m_received = nullptr;
-    bool m_receivedNothing = false;
     // The received text as the file holds it, made as it arrives, so that
-    // the end of a long answer does not make it all at once.
+    // the end of a long answer does not make it all at once; empty once an
+    // answer has been shown, until the next one arrives.
     TextFile::Pieces m_receivedBytes;
     QPushButton* m_closeButton = nullptr;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
