@@ -90,10 +90,10 @@ void ResponseTraceWindow::showAnswer(const QString& file)
     m_pageText.reset();
     m_page = received;
     m_pageText = std::make_unique<HtmlText::VisibleTextMaker>(m_page);
-    if (m_pageText->advance(PageSlice)) {
-        makeNextSlice();
+    makeNextSlice();
+    if (!m_pageText)
         return;
-    }
+    // A long page: the rest is made between other events.
     m_view->setText(QString());
     if (isVisible())
         m_pageMaker.start();
