@@ -645,14 +645,6 @@ void AtomicWriteSet::commit(const QStringList& renameFirst)
         throw writeFailure(order.back()->path, error);
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path)
-    : m_ownSet(std::make_unique<AtomicWriteSet>())
-    , m_set(*m_ownSet)
-    , m_path(path)
-{
-    m_staged = m_set.stageOpen(path, Pieces(), AtomicWriteSet::IfUnchanged::Rewrite);
-}
-
 AtomicFileWriter::AtomicFileWriter(AtomicWriteSet& set, const QString& path)
     : m_set(set)
     , m_path(path)
@@ -668,19 +660,13 @@ AtomicFileWriter::~AtomicFileWriter()
 
 void AtomicFileWriter::write(QByteArrayView bytes)
 {
-    if (!m_staged) // committed or finished already
+    if (!m_staged) // finished already
         throw writeFailure(m_path, EBADF);
     Pieces piece;
     piece.appendView(bytes);
     if (const int error = writePieces(m_staged->fd, piece))
         throw writeFailure(m_path, error);
     m_size += bytes.size();
-}
-
-void AtomicFileWriter::commit()
-{
-    finish();
-    m_set.commit();
 }
 
 void AtomicFileWriter::finish()

@@ -160,16 +160,14 @@ private:
     std::vector<QByteArray> m_cleanedFolders; // stale temporaries already removed there
 };
 
-// One file replaced as writeAtomic replaces it, its bytes handed over piece by
-// piece: for a file too large to be held whole. The temporary is made at
-// once; the file at path is not touched before commit(). Dropped without a
-// commit, it removes its temporary, so nothing of it is left. Throws
-// MorvexError as writeAtomic does.
+// One file of a set, replaced as writeAtomic replaces it, its bytes handed
+// over piece by piece: for a file too large to be held whole. The temporary
+// is made at once; the file at path is replaced when the set is committed,
+// provided it was finished. Dropped unfinished, it leaves the set and
+// removes its temporary, so nothing of it is left. Throws MorvexError as
+// writeAtomic does.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString& path);
-    // A file of the set, replaced when the set is committed, provided it was
-    // finished; dropped unfinished, it leaves the set.
     AtomicFileWriter(AtomicWriteSet& set, const QString& path);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -177,15 +175,12 @@ public:
 
     void write(QByteArrayView bytes);
     qint64 size() const { return m_size; } // bytes written so far
-    // The file of its own set replaced now.
-    void commit();
-    // The file of a set the caller commits: all of it has been written.
+    // All of the file has been written.
     void finish();
 
 private:
-    std::unique_ptr<AtomicWriteSet> m_ownSet;
     AtomicWriteSet& m_set;
-    AtomicWriteSet::Staged* m_staged = nullptr; // until finished or committed
+    AtomicWriteSet::Staged* m_staged = nullptr; // until finished
     QString m_path;
     qint64 m_size = 0;
 };
