@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 // Whole-number conversion as the settings and edits expect it: optional
@@ -15,6 +16,14 @@ bool tryToInt(const QString& text, int& out);
 
 // Throws MorvexError("'<text>' is not a valid integer value").
 int toInt(const QString& text);
+
+// A time-out in whole seconds for what has no error to give for the text:
+// 0 (no time-out) when the text is no whole number or below 0.
+inline int secondsOrNone(const QString& text)
+{
+    int value = 0;
+    return tryToInt(text, value) ? std::max(value, 0) : 0;
+}
 
 // A port number keeps the low 16 bits of the whole number.
 inline std::uint16_t toPort(int value)

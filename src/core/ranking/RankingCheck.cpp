@@ -63,8 +63,7 @@ void RankingCheck::setProxy(const QString& server, std::uint16_t port)
 
 void RankingCheck::setTimeout(const QString& seconds)
 {
-    int value = 0;
-    m_client->setTimeout(Convert::tryToInt(seconds, value) ? std::max(value, 0) : 0);
+    m_client->setTimeout(Convert::secondsOrNone(seconds));
 }
 
 int RankingCheck::searchDepth(const QString& depthText)

@@ -52,13 +52,7 @@ DataUpdate::~DataUpdate() = default;
 
 void DataUpdate::setTimeout(const QString& seconds)
 {
-    int value = 0;
-    m_http->setTimeout(Convert::tryToInt(seconds, value) ? std::max(value, 0) : 0);
-}
-
-int DataUpdate::timeout() const
-{
-    return m_http->timeout();
+    m_http->setTimeout(Convert::secondsOrNone(seconds));
 }
 
 void DataUpdate::setExtractionLimits(qint64 fileLimit, qint64 totalLimit)

@@ -73,7 +73,6 @@ public:
     // the HTTP client's time-out error. No number, or 0, waits for as long
     // as the server takes.
     void setTimeout(const QString& seconds);
-    int timeout() const;
 
     // "Start Update": downloads the archive, then runs extract(). Only a
     // whole answer beginning with "2" and within the archive limit is an
