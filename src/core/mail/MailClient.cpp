@@ -349,13 +349,12 @@ struct MailClient::Transfer {
         return 0;
     }
 
-    // The text of a failure: the server's reply when it refused something,
-    // else what happened to the connection, in words.
+    // The text of a failure once the exchange has ended (an address refused
+    // before it has been told already): the server's reply when it refused
+    // something, else what happened to the connection, in words.
     QString failureText() const
     {
         const Outcome& o = outcome;
-        if (!o.refusal.isEmpty())
-            return o.refusal;
         if (!o.done)
             return QString::fromLatin1(curl_multi_strerror(o.multiFailure));
         if (o.lastCode >= 400)
