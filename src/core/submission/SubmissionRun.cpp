@@ -216,7 +216,7 @@ SubmissionRun::End SubmissionRun::submitToEngine(int engineIndex)
     if (request.kind == SubmissionRequest::Kind::NoAddress) {
         // Ending without a word left the user with a run that sent nothing,
         // showed nothing and wrote no report.
-        m_host.tell(noAddressMessage(m_siteText));
+        tell(noAddressMessage(m_siteText));
         return End::Early;
     }
     if (m_cancelRequested)
