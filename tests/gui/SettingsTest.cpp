@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "gui/widgets/SortedListWidget.h"
+#include "support/StoredSettings.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -10,50 +11,11 @@
 
 namespace {
 
-// The stored values under the names written at close, in the order written.
-const QStringList WriteOrder{"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime",
-    "AutoMail", "AutoHTML", "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject",
-    "WAVSubmission", "WAVSiteRun", "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV",
-    "FailureWAV"};
-
-// The stored values in the order read at start, each with the control that
-// shows it and a value that no control holds unless it was read.
-struct ReadValue {
-    const char* name;
-    const char* control; // nullptr: the first-use flag, which no control shows
-    const char* stored;
-};
-const ReadValue ReadOrder[] = {
-    {"tarnname", "reportNameEdit", "Stored Name"},
-    {"tarnurl", "reportUrlEdit", "http://stored.example"},
-    {"Proxy", "proxyBox", "1"},
-    {"ProxyServer", "proxyServerEdit", "cache.example"},
-    {"ProxyPort", "proxyPortEdit", "3128"},
-    {"HTTPTimeOut", "timeOutBox", "45"},
-    {"AutoMail", "autoMailBox", "1"},
-    {"AutoHTML", "autoHtmlBox", "1"},
-    {"AutoText", "autoTextBox", "1"},
-    {"PBForward", "forwardBox", "1"},
-    {"FirstTime", nullptr, "0"},
-    {"SMTPServer", "smtpServerEdit", "smtp.stored.example"},
-    {"EMAILaddr", "mailFromAddressEdit", "me@stored.example"},
-    {"EMAILFrom", "mailFromNameEdit", "Stored Sender"},
-    {"EMAILSubject", "mailSubjectEdit", "Stored Subject"},
-    {"WAVSubmission", "submissionSoundBox", "1"},
-    {"WAVSiteRun", "siteRunSoundBox", "1"},
-    {"WAVComplete", "completionSoundBox", "1"},
-    {"WAVFailure", "failureSoundBox", "1"},
-    {"SubmissionWAV", "submissionSoundEdit", "/stored/submission.wav"},
-    {"SiteRunWAV", "siteRunSoundEdit", "/stored/site.wav"},
-    {"CompleteWAV", "completionSoundEdit", "/stored/complete.wav"},
-    {"FailureWAV", "failureSoundEdit", "/stored/failure.wav"},
-};
-
 class Settings : public MainWindowFixture {
 protected:
     // Whether the window shows the stored value of `v`, that is, whether it
     // was read.
-    bool taken(const ReadValue& v) const
+    bool taken(const StoredSetting& v) const
     {
         if (!v.control)
             return options().firstTimeRead() && !options().firstTime();
@@ -90,7 +52,7 @@ TEST_F(Settings, FirstCloseWritesAllValuesAndFirstTimeOff)
     s.beginGroup("init");
     QStringList written = s.childKeys();
     written.sort();
-    QStringList expected = WriteOrder;
+    QStringList expected = SettingsWriteOrder;
     expected.sort();
     EXPECT_EQ(written, expected);
     EXPECT_EQ(s.value("FirstTime").toString(), "0");
@@ -103,11 +65,11 @@ TEST_F(Settings, FirstCloseWritesAllValuesAndFirstTimeOff)
 TEST_F(Settings, StoredValuesAreShownAndWrittenBack)
 {
     writeCatalogue();
-    for (const ReadValue& v : ReadOrder)
+    for (const StoredSetting& v : StoredSettings)
         putSetting(v.name, QString::fromLatin1(v.stored));
     open();
     EXPECT_TRUE(services.messages.empty()) << services.texts().join("|").toStdString();
-    for (const ReadValue& v : ReadOrder)
+    for (const StoredSetting& v : StoredSettings)
         EXPECT_TRUE(taken(v)) << v.name;
 
     ui<QLineEdit>("reportNameEdit")->setText("Changed Name");

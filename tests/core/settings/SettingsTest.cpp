@@ -2,6 +2,7 @@
 #include "core/settings/Options.h"
 #include "core/settings/Settings.h"
 #include "core/settings/SettingsStore.h"
+#include "support/StoredSettings.h"
 #include "support/TestEnv.h"
 
 #include <QSettings>
@@ -32,48 +33,10 @@ public:
     QString failingName;
 };
 
-const QStringList WriteOrder
-    = {"TarnName", "TarnURL", "Proxy", "ProxyServer", "ProxyPort", "HTTPTimeOut", "FirstTime", "AutoMail", "AutoHTML",
-        "AutoText", "PBForward", "SMTPServer", "EMAILaddr", "EMAILFrom", "EMAILSubject", "WAVSubmission", "WAVSiteRun",
-        "WAVComplete", "WAVFailure", "SubmissionWAV", "SiteRunWAV", "CompleteWAV", "FailureWAV"};
-
-// Each stored value in reading order with a text that no option holds unless
-// it was read: flags "1", the first-use flag "0".
-struct StoredValue {
-    const char* name;
-    std::optional<Options::Key> key; // none: the first-use flag
-    const char* stored;
-    bool flag = false;
-};
 using K = Options::Key;
-const StoredValue Stored[] = {
-    {"tarnname", K::ReportName, "Stored Name"},
-    {"tarnurl", K::ReportUrl, "http://stored.example"},
-    {"Proxy", K::UseProxy, "1", true},
-    {"ProxyServer", K::ProxyServer, "cache.example"},
-    {"ProxyPort", K::ProxyPort, "3128"},
-    {"HTTPTimeOut", K::TimeOut, "45"},
-    {"AutoMail", K::AutoMail, "1", true},
-    {"AutoHTML", K::AutoHtml, "1", true},
-    {"AutoText", K::AutoText, "1", true},
-    {"PBForward", K::PageForward, "1", true},
-    {"FirstTime", std::nullopt, "0"},
-    {"SMTPServer", K::SmtpServer, "smtp.stored.example"},
-    {"EMAILaddr", K::MailFromAddress, "me@stored.example"},
-    {"EMAILFrom", K::MailFromName, "Stored Sender"},
-    {"EMAILSubject", K::MailSubject, "Stored Subject"},
-    {"WAVSubmission", K::SoundAfterSubmission, "1", true},
-    {"WAVSiteRun", K::SoundAfterSite, "1", true},
-    {"WAVComplete", K::SoundAfterCompletion, "1", true},
-    {"WAVFailure", K::SoundAfterFailure, "1", true},
-    {"SubmissionWAV", K::SubmissionSound, "/stored/submission.wav"},
-    {"SiteRunWAV", K::SiteRunSound, "/stored/site.wav"},
-    {"CompleteWAV", K::CompletionSound, "/stored/complete.wav"},
-    {"FailureWAV", K::FailureSound, "/stored/failure.wav"},
-};
 
 // Whether the options hold the stored value of v, that is, whether it was read.
-bool taken(const Options& options, const StoredValue& v)
+bool taken(const Options& options, const StoredSetting& v)
 {
     if (!v.key)
         return options.firstTimeRead() && !options.firstTime();
@@ -84,7 +47,7 @@ bool taken(const Options& options, const StoredValue& v)
 
 const QStringList ReadOrder = [] {
     QStringList names;
-    for (const StoredValue& v : Stored)
+    for (const StoredSetting& v : StoredSettings)
         names << QString::fromLatin1(v.name);
     return names;
 }();
@@ -93,7 +56,7 @@ const QStringList ReadOrder = [] {
 void putAllStored()
 {
     QSettings s("Brennmoor", "Morvex");
-    for (const StoredValue& v : Stored)
+    for (const StoredSetting& v : StoredSettings)
         s.setValue(QStringLiteral("init/") + v.name, QString::fromLatin1(v.stored));
 }
 
@@ -107,7 +70,7 @@ TEST(Settings, AreReadAndWrittenInTheirOwnOrders)
     EXPECT_EQ(store.asked, ReadOrder);
     EXPECT_EQ(read, ReadOrder);
     Settings::save(store, options, read);
-    EXPECT_EQ(store.written, WriteOrder);
+    EXPECT_EQ(store.written, SettingsWriteOrder);
     EXPECT_EQ(getSetting("FirstTime").toString(), "0");
 }
 
@@ -164,7 +127,7 @@ TEST(Settings, AValueOfAnotherTypeStopsTheReadingAndWhatWasNotReadIsNotWritten)
 }
 
 // Every stored value, read at start, reaches the option it belongs to.
-TEST(Settings, EveryStoredValueIsRead)
+TEST(Settings, EveryStoredSettingIsRead)
 {
     TempBaseDir dir;
     putAllStored();
@@ -172,7 +135,7 @@ TEST(Settings, EveryStoredValueIsRead)
     Options options;
     QStringList read;
     Settings::load(store, options, read);
-    for (const StoredValue& v : Stored)
+    for (const StoredSetting& v : StoredSettings)
         EXPECT_TRUE(taken(options, v)) << v.name;
 }
 
@@ -181,23 +144,24 @@ TEST(Settings, EveryStoredValueIsRead)
 // pins the order the values are read in.
 TEST(Settings, AValueOfAnotherTypeAtEachPositionStopsTheReadingThere)
 {
-    const int count = int(std::size(Stored));
+    const int count = int(std::size(StoredSettings));
     for (int bad = 0; bad < count; ++bad) {
         TempBaseDir dir;
         putAllStored();
-        putSetting(Stored[bad].name, QStringList{"not", "text"});
+        putSetting(StoredSettings[bad].name, QStringList{"not", "text"});
         SettingsStore store;
         Options options;
         QStringList read;
         try {
             Settings::load(store, options, read);
-            ADD_FAILURE() << "no error with " << Stored[bad].name << " bad";
+            ADD_FAILURE() << "no error with " << StoredSettings[bad].name << " bad";
         } catch (const MorvexError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Invalid data type for '%1'").arg(Stored[bad].name));
+            EXPECT_EQ(e.message(), QStringLiteral("Invalid data type for '%1'").arg(StoredSettings[bad].name));
         }
-        EXPECT_EQ(read, ReadOrder.mid(0, bad)) << Stored[bad].name;
+        EXPECT_EQ(read, ReadOrder.mid(0, bad)) << StoredSettings[bad].name;
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(taken(options, Stored[i]), i < bad) << Stored[i].name << " with " << Stored[bad].name << " bad";
+            EXPECT_EQ(taken(options, StoredSettings[i]), i < bad)
+                << StoredSettings[i].name << " with " << StoredSettings[bad].name << " bad";
     }
 }
 
@@ -206,21 +170,22 @@ TEST(Settings, AValueOfAnotherTypeAtEachPositionStopsTheReadingThere)
 // the order the values are written in.
 TEST(Settings, AFailedWriteAtEachPositionStopsTheRest)
 {
-    for (int failing = 0; failing < WriteOrder.size(); ++failing) {
+    for (int failing = 0; failing < SettingsWriteOrder.size(); ++failing) {
         TempBaseDir dir;
         RecordingStore store;
-        store.failingName = WriteOrder[failing];
+        store.failingName = SettingsWriteOrder[failing];
         Options options;
         try {
             Settings::save(store, options, ReadOrder);
-            ADD_FAILURE() << "no error with " << WriteOrder[failing].toStdString() << " failing";
+            ADD_FAILURE() << "no error with " << SettingsWriteOrder[failing].toStdString() << " failing";
         } catch (const MorvexError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Failed to set data for '%1'").arg(WriteOrder[failing]));
+            EXPECT_EQ(e.message(), QStringLiteral("Failed to set data for '%1'").arg(SettingsWriteOrder[failing]));
         }
-        EXPECT_EQ(store.written, WriteOrder.mid(0, failing));
-        for (int i = 0; i < WriteOrder.size(); ++i)
-            EXPECT_EQ(getSetting(WriteOrder[i]).isValid(), i < failing)
-                << WriteOrder[i].toStdString() << " with " << WriteOrder[failing].toStdString() << " failing";
+        EXPECT_EQ(store.written, SettingsWriteOrder.mid(0, failing));
+        for (int i = 0; i < SettingsWriteOrder.size(); ++i)
+            EXPECT_EQ(getSetting(SettingsWriteOrder[i]).isValid(), i < failing)
+                << SettingsWriteOrder[i].toStdString() << " with " << SettingsWriteOrder[failing].toStdString()
+                << " failing";
     }
 }
 
