@@ -23,7 +23,6 @@
 #include "core/ranking/QueryText.h"
 #include "gui/MainWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -178,12 +177,9 @@ int main(int argc, char** argv)
         sizes.push_back(
             {"ranking, 100 KB pages", std::make_unique<FastLoopbackServer>(resultPage(100 << 10), isGet), {}, {}, {}});
 
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QApplication app(argc, argv);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    SilentServices services;
-    UiServices::install(&services);
+    // The check is timed on the platform the environment gives, as a user
+    // sees it, and with Qt's own accessible interfaces only.
+    BenchApplication app(argc, argv, {.offscreenUnlessNamed = false, .accessibility = false});
     QTemporaryDir base;
     QDir::setCurrent(base.path());
 
