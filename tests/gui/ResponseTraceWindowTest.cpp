@@ -3,44 +3,17 @@
 #include "core/net/HttpClient.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/widgets/PlainTextView.h"
+#include "support/ProcessMemory.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-}
-
-// The most memory this process has held so far. This program runs its tests
-// one after the other, and the big answer comes first, so the peak is its.
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-// The memory this process holds now.
-qint64 resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').value(1).toLongLong() * qint64(sysconf(_SC_PAGESIZE));
-}
 
 PlainTextView* viewOf(ResponseTraceWindow& window)
 {
@@ -90,6 +63,8 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
     }
 
     const qint64 heapBefore = heapInUse();
+    // This program runs its tests one after the other, and the big answer
+    // comes first, so the peak is its.
     const qint64 peakBefore = peakResident();
     window.showAnswer(dir.path("temp.htm"));
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->text().isEmpty() && view->hasAllRows(); }, 20000));

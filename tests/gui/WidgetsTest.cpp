@@ -4,9 +4,9 @@
 #include "gui/widgets/LinesEdit.h"
 #include "gui/widgets/SevenSegmentCounter.h"
 #include "gui/widgets/SortedListWidget.h"
+#include "support/ProcessMemory.h"
 
 #include <QTest>
-#include <malloc.h>
 #include <gtest/gtest.h>
 
 TEST(SevenSegmentCounter, ShowsZeroBlankAndClampsToThreeDigits)
@@ -125,12 +125,12 @@ TEST(SortedListWidget, ThousandsOfRowsCostLittleBeyondTheirTexts)
     list.resize(200, 300);
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = heapInArenas();
     list.setItems(texts);
     list.setCurrentRow(5000);
     list.add(QStringLiteral("Engine 05000a"));
     list.repaint();
-    const size_t grown = mallinfo2().uordblks - before;
+    const size_t grown = heapInArenas() - before;
     EXPECT_EQ(list.count(), 10001);
     EXPECT_EQ(list.itemText(5001), "Engine 05000a");
     // A list of items of their own takes about 190 bytes a row.
