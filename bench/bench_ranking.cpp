@@ -15,6 +15,7 @@
 // Arguments, in any order: "1mb" or "100kb", only that size; "check-only"
 // or "bare-only", only that side, for profiles of one side; a number, the
 // pairs per size (9 unless given).
+#include "BareCurlPost.h"
 #include "FastLoopbackServer.h"
 #include "MainWindowBench.h"
 #include "Rounds.h"
@@ -71,13 +72,7 @@ public:
         : m_easy(curl_easy_init())
         , m_site(Site.toStdString())
     {
-        curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Morvex");
-        curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+        setClientOptions(m_easy);
         curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &gather);
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_page);
     }
