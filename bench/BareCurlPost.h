@@ -7,6 +7,19 @@
 #include <QByteArray>
 #include <curl/curl.h>
 
+// The options HttpClient sets for each request, which every bare libcurl
+// reference sets alike.
+inline void setClientOptions(CURL* e)
+{
+    curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Morvex");
+    curl_easy_setopt(e, CURLOPT_PROXY, "");
+}
+
 class BareCurlPost {
 public:
     explicit BareCurlPost(const QByteArray& body, const QByteArray& contentType = "application/x-www-form-urlencoded")
@@ -14,17 +27,11 @@ public:
         m_easy = curl_easy_init();
         m_headers = curl_slist_append(nullptr, "Content-Type: " + contentType);
         CURL* e = m_easy;
-        curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        setClientOptions(e);
         curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &discard);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
         curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &connected);
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Morvex");
-        curl_easy_setopt(e, CURLOPT_PROXY, "");
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, body.constData());

@@ -68,24 +68,32 @@ public:
     static inline const bool s_watch = !qEnvironmentVariableIsEmpty("MORVEX_BENCH_SLOW_EVENTS");
 };
 
+// What a benchmark may leave as it finds it, when what it measures depends
+// on it; each is set up unless said otherwise.
+struct BenchSetup {
+    bool offscreenUnlessNamed = true;
+    bool accessibility = true; // the program's own accessible interfaces
+};
+
 // The application of a benchmark that drives the real window: offscreen
 // unless a platform is named, settings in a folder of their own, libcurl set
 // up and services that answer at once.
 class BenchApplication {
 public:
-    BenchApplication(int& argc, char** argv)
-        : m_settings(settingsFolder())
+    BenchApplication(int& argc, char** argv, BenchSetup setup = {})
+        : m_settings(settingsFolder(setup))
         , m_app(argc, argv)
     {
-        Accessibility::install(); // as the program starts
+        if (setup.accessibility)
+            Accessibility::install(); // as the program starts
         curl_global_init(CURL_GLOBAL_DEFAULT);
         UiServices::install(&m_services);
     }
 
 private:
-    static QString settingsFolder()
+    static QString settingsFolder(const BenchSetup& setup)
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        if (setup.offscreenUnlessNamed && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static QTemporaryDir folder;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());

@@ -7,15 +7,12 @@
 #include "MainWindowBench.h"
 #include "core/catalogue/CategoryTable.h"
 #include "core/catalogue/EngineSelection.h"
-#include "gui/Accessibility.h"
 #include "gui/MainWindow.h"
 #include "gui/widgets/SortedListWidget.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -34,14 +31,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QApplication app(argc, argv);
-    Accessibility::install(); // as the program starts
-    SilentServices services;
-    UiServices::install(&services);
+    BenchApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 5000;
     const int rounds = 7;
 

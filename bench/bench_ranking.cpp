@@ -15,6 +15,7 @@
 // Arguments, in any order: "1mb" or "100kb", only that size; "check-only"
 // or "bare-only", only that side, for profiles of one side; a number, the
 // pairs per size (9 unless given).
+#include "BareCurlPost.h"
 #include "FastLoopbackServer.h"
 #include "MainWindowBench.h"
 #include "Rounds.h"
@@ -23,7 +24,6 @@
 #include "core/ranking/QueryText.h"
 #include "gui/MainWindow.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -72,13 +72,7 @@ public:
         : m_easy(curl_easy_init())
         , m_site(Site.toStdString())
     {
-        curl_easy_setopt(m_easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0));
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "Morvex");
-        curl_easy_setopt(m_easy, CURLOPT_PROXY, "");
+        setClientOptions(m_easy);
         curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &gather);
         curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, &m_page);
     }
@@ -178,12 +172,9 @@ int main(int argc, char** argv)
         sizes.push_back(
             {"ranking, 100 KB pages", std::make_unique<FastLoopbackServer>(resultPage(100 << 10), isGet), {}, {}, {}});
 
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    QApplication app(argc, argv);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    SilentServices services;
-    UiServices::install(&services);
+    // The check is timed on the platform the environment gives, as a user
+    // sees it, and with Qt's own accessible interfaces only.
+    BenchApplication app(argc, argv, {.offscreenUnlessNamed = false, .accessibility = false});
     QTemporaryDir base;
     QDir::setCurrent(base.path());
 

@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -468,14 +467,15 @@ TEST_F(Accessibility, LampsAreNamedAndTellTheirState)
     emit check->lampChanged(RankEngine::Yahoo, true);
     // The row shows it within a frame.
     QStringList lit;
-    QElapsedTimer waited;
-    waited.start();
-    while (lit.isEmpty() && waited.elapsed() < 2000) {
-        QApplication::processEvents();
-        for (LampWidget* l : rankingLamps)
-            if (accessible(l)->text(QAccessible::Description) == "checking")
-                lit << nameOf(l);
-    }
+    // Which lamps were lit is for the check below: a wait that runs out leaves none.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            for (LampWidget* l : rankingLamps)
+                if (accessible(l)->text(QAccessible::Description) == "checking")
+                    lit << nameOf(l);
+            return !lit.isEmpty();
+        },
+        2000));
     EXPECT_EQ(lit, QStringList{"Yahoo lamp"});
 }
 

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -159,10 +158,8 @@ TEST_F(Ranking, RankSiteShowsEachEnginesEnd)
     whenRequestArrives(2, [&] {
         // The row shows the check's state within a frame.
         const Row expected{"Checking InfoSeek results 26 to 50", true, "   "};
-        QElapsedTimer waited;
-        waited.start();
-        while (row(E::InfoSeek) != expected && waited.elapsed() < 2000)
-            QApplication::processEvents();
+        // Whether it did is for the check after the run, from the row kept here.
+        static_cast<void>(QTest::qWaitFor([&] { return row(E::InfoSeek) == expected; }, 2000));
         during = row(E::InfoSeek);
         for (const char* name : {"rankSiteButton", "siteToRankBox", "keyPhraseEdit", "depthBox", "rankTextReportButton",
                  "rankHtmlReportButton", "rankEmailReportButton"})

@@ -3,55 +3,20 @@
 #include "core/net/HttpClient.h"
 #include "gui/ResponseTraceWindow.h"
 #include "gui/widgets/PlainTextView.h"
+#include "PlainTextViewPaint.h"
+#include "support/ProcessMemory.h"
 #include "support/TestEnv.h"
 
-#include <QApplication>
-#include <QClipboard>
-#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
-}
-
-// The most memory this process has held so far. This program runs its tests
-// one after the other, and the big answer comes first, so the peak is its.
-qint64 peakResident()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return qint64(usage.ru_maxrss) * 1024;
-}
-
-// The memory this process holds now.
-qint64 resident()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').value(1).toLongLong() * qint64(sysconf(_SC_PAGESIZE));
-}
 
 PlainTextView* viewOf(ResponseTraceWindow& window)
 {
     return window.findChild<PlainTextView*>("responseView");
-}
-
-// Paints the view now and tells how many rows that laid out.
-int rowsLaidOutToPaint(PlainTextView* view)
-{
-    view->viewport()->repaint();
-    return view->rowsLaidOutByLastPaint();
 }
 
 // An answer cut at 4 MB, all of it one paragraph of links, as a search engine
@@ -71,13 +36,14 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
         piece += "<b>word</b> <a href=\"http://www.result" + QByteArray::number(links++) + ".test/\">Result</a> ";
     const qsizetype answerSize = 4 * 1024 * 1024;
     PlainTextView* view = viewOf(window);
+    const auto answerShown = [view] { return !view->text().isEmpty() && view->hasAllRows(); };
     qsizetype sent = 0;
     qint64 residentBefore = 0;
     // A second answer, as in a run: the first one's blocks, freed, are where
     // the second one's come from.
     for (int answer = 0; answer < 2; ++answer) {
         if (answer == 1) {
-            ASSERT_TRUE(QTest::qWaitFor([view] { return !view->text().isEmpty() && view->hasAllRows(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor(answerShown, 20000));
             view->setText(QString());
             residentBefore = resident();
             ASSERT_GT(residentBefore, 0);
@@ -90,9 +56,11 @@ TEST(ResponseTrace, ALongAnswerCostsMemoryOfTheOrderOfItsSizeAndLaysOutOnlyWhatI
     }
 
     const qint64 heapBefore = heapInUse();
+    // This program runs its tests one after the other, and the big answer
+    // comes first, so the peak is its.
     const qint64 peakBefore = peakResident();
     window.showAnswer(dir.path("temp.htm"));
-    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->text().isEmpty() && view->hasAllRows(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(answerShown, 20000));
     const int onScreen = view->viewport()->height() / view->fontMetrics().lineSpacing() + 2;
     QScrollBar* bar = view->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 1000) << "the answer takes many screens";
@@ -193,95 +161,6 @@ TEST(ResponseTrace, TheSavedAnswerHoldsTheReceivedLines)
         if (!c.pieces.isEmpty()) {
             EXPECT_EQ(TextFile::readLines(dir.path("temp.htm")).join(u'\n'), received) << c.what;
         }
-    }
-}
-
-// A text grown by appends of any size, small ones and one far larger than
-// the text, past many times its first buffer, is exactly what was appended,
-// broken into the rows the whole text gets at once; a new text starts afresh.
-TEST(ResponseTrace, AppendsOfAnySizeKeepTheTextWhole)
-{
-    PlainTextView grown;
-    PlainTextView whole;
-    for (PlainTextView* view : {&grown, &whole}) {
-        view->resize(300, 200);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-    }
-    grown.setText("dropped");
-    grown.setText("first\n");
-    QString expected = "first\n";
-    for (int n = 0; expected.size() < 3 * 1024 * 1024; ++n) {
-        const QString piece = n == 40 ? QString("big line\n").repeated(200 * 1024)
-                                      : QString("line %1 of some words\r\n").arg(n).repeated(1 + n % 700);
-        grown.append(piece);
-        expected += QString(piece).replace("\r\n", "\n");
-        ASSERT_EQ(grown.text().size(), expected.size()) << "after piece " << n;
-    }
-    EXPECT_TRUE(grown.text() == expected);
-    whole.setText(expected);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return whole.hasAllRows(); }, 20000));
-    EXPECT_TRUE(grown.hasAllRows());
-    EXPECT_EQ(grown.rowCount(), whole.rowCount());
-    grown.setText("again");
-    grown.append(" and on");
-    EXPECT_EQ(grown.text(), "again and on");
-}
-
-// Where a row's characters are painted and where a click lands agree, for
-// lines broken into rows and lines that are not, so the mouse selects what
-// it points at.
-TEST(ResponseTrace, ClicksAndCharactersAgreeOnEveryRow)
-{
-    PlainTextView view;
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    const QString longLine = QString("alpha beta gamma delta ").repeated(20);
-    view.setText("short\r\n" + longLine + "\rx\n\nlast");
-    EXPECT_EQ(view.text(), "short\n" + longLine + "\nx\n\nlast") << "every line break kept as LF";
-    EXPECT_GT(view.rowCount(), 5 + 2) << "the long line takes rows of its own";
-    const int lastInView = view.offsetAt(QPoint(view.viewport()->width() - 1, view.viewport()->height() - 1));
-    ASSERT_GT(lastInView, 6 + 40);
-    for (int offset = 0; offset < lastInView; ++offset) {
-        if (view.text()[offset] == u'\n')
-            continue;
-        const QRect r = view.characterRect(offset);
-        ASSERT_EQ(view.offsetAt(QPoint(r.left() + 1, r.center().y())), offset) << "at " << offset;
-    }
-
-    // Dragging over "beta" selects it; Ctrl+A and Ctrl+C copy the whole text.
-    const int beta = int(view.text().indexOf("beta"));
-    const QRect from = view.characterRect(beta);
-    const QRect to = view.characterRect(beta + 4);
-    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, QPoint(from.left() + 1, from.center().y()));
-    QTest::mouseMove(view.viewport(), QPoint(to.left() + 1, to.center().y()));
-    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(to.left() + 1, to.center().y()));
-    EXPECT_EQ(view.selectedText(), "beta");
-    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), view.text());
-    QTest::keyClick(&view, Qt::Key_End);
-    EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
-    EXPECT_EQ(view.offsetAt(QPoint(1, view.viewport()->height() - 1)), view.text().size() - 4) << "on \"last\"";
-}
-
-// A line with no blank at all, longer than any screen, is broken into rows
-// all the same, and never between the two halves of a character.
-TEST(ResponseTrace, ALineWithoutBlanksIsBrokenIntoRowsBetweenCharacters)
-{
-    PlainTextView view;
-    view.resize(300, 200);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    const QString smiles = QString::fromUtf8("a\U0001F600").repeated(100000);
-    view.setText(smiles);
-    ASSERT_GT(view.rowCount(), 1000);
-    EXPECT_LE(rowsLaidOutToPaint(&view), view.viewport()->height() / view.fontMetrics().lineSpacing() + 2);
-    for (int row = 0; row < view.rowCount(); row += 97) {
-        view.verticalScrollBar()->setValue(std::min(row, view.verticalScrollBar()->maximum()));
-        const int first = view.offsetAt(QPoint(0, 1));
-        EXPECT_FALSE(view.text()[first].isLowSurrogate()) << "row starting at " << first;
     }
 }
 

@@ -3,12 +3,12 @@
 // and are then passed on to the system's.
 #include "core/io/MorvexError.h"
 #include "core/io/TextFile.h"
+#include "support/SystemCalls.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,12 +28,6 @@ QStringList events;
 // Renames still let through before one fails; -1: none fails.
 int renamesBeforeFailure = -1;
 
-template <typename F>
-F systemCall(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
 } // namespace
 
 extern "C" int fsync(int fd)
@@ -44,8 +38,7 @@ extern "C" int fsync(int fd)
         QFile f(watchedFile);
         f.open(QIODevice::ReadOnly);
         flushes.push_back({st.st_ino, f.readAll()});
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        events << "folder " + QFileInfo(QFile::symLinkTarget(QString::fromLatin1(self))).fileName();
+        events << "folder " + openFileName(fd);
     }
     return system(fd);
 }

@@ -1,10 +1,10 @@
 #include "core/net/HttpClient.h"
+#include "support/ProcessMemory.h"
 #include "support/ScriptedHttpServer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -20,26 +20,6 @@ QString ending(HttpClient& client)
     } catch (const HttpError& e) {
         return e.message();
     }
-}
-
-// The process's peak resident memory, in bytes, from /proc/self/status.
-qint64 peakMemory()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return -1;
-}
-
-// Lowers the peak to the present use, where the system allows it.
-void resetPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
 }
 
 TEST(HttpClientFlood, AnEndlessBodyLeavesMemoryBounded)

@@ -1,12 +1,12 @@
 #include "core/net/HttpClient.h"
 #include "core/ranking/RankEngines.h"
 #include "core/ranking/RankingCheck.h"
+#include "support/ProcessMemory.h"
 #include "support/RankingPages.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/TestEnv.h"
 
 #include <QTimer>
-#include <malloc.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -366,13 +366,6 @@ TEST(RankingCheck, PageTextIsTheLastAnswer)
     ASSERT_EQ(shown.size(), 4) << "cleared and filled per page";
     EXPECT_EQ(shown[2], "");
     EXPECT_EQ(shown[3], expected);
-}
-
-// Bytes the process has taken from the heap and not given back.
-qint64 heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
 }
 
 // A result page far beyond any real one, with the site at its very end: it

@@ -5,10 +5,10 @@
 #include "core/io/MorvexError.h"
 #include "core/site/SiteProfileStore.h"
 #include "support/SampleSite.h"
+#include "support/SystemCalls.h"
 #include "support/TestEnv.h"
 
 #include <cerrno>
-#include <dlfcn.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ int renamesBeforeCrash = -1;
 
 extern "C" int rename(const char* from, const char* to)
 {
-    using SystemRename = int (*)(const char*, const char*);
-    static const auto system = reinterpret_cast<SystemRename>(::dlsym(RTLD_NEXT, "rename"));
+    static const auto system = systemCall<int (*)(const char*, const char*)>("rename");
     if (renamesBeforeCrash == 0) {
         errno = EIO;
         return -1;

@@ -2,13 +2,13 @@
 // fdatasync, syncfs and rename itself, so the library's calls come here
 // first and are then passed on to the system's.
 #include "core/update/ZipExtractor.h"
+#include "support/SystemCalls.h"
 #include "support/TestEnv.h"
 #include "ZipArchives.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,18 +20,6 @@ bool recording = false;
 // "rename <file>", "folder <name>".
 QStringList events;
 
-template <typename F>
-F systemCall(const char* name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
-
-QString nameOf(int fd)
-{
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return QFileInfo(QFile::symLinkTarget(QString::fromLatin1(self))).fileName();
-}
-
 } // namespace
 
 extern "C" int fsync(int fd)
@@ -39,7 +27,7 @@ extern "C" int fsync(int fd)
     static const auto system = systemCall<int (*)(int)>("fsync");
     struct stat st { };
     if (recording && ::fstat(fd, &st) == 0)
-        events << (S_ISDIR(st.st_mode) ? "folder " : "data ") + nameOf(fd);
+        events << (S_ISDIR(st.st_mode) ? "folder " : "data ") + openFileName(fd);
     return system(fd);
 }
 
@@ -47,7 +35,7 @@ extern "C" int fdatasync(int fd)
 {
     static const auto system = systemCall<int (*)(int)>("fdatasync");
     if (recording)
-        events << "data " + nameOf(fd);
+        events << "data " + openFileName(fd);
     return system(fd);
 }
 
