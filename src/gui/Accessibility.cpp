@@ -115,6 +115,7 @@ private:
 class ReadOnlyTextWidget : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     using QAccessibleWidget::QAccessibleWidget;
+    using QAccessibleWidget::text;
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -129,13 +130,24 @@ public:
         s.readOnly = true;
         return s;
     }
+
+    QString text(int start, int end) const override
+    {
+        const QString all = content();
+        start = std::clamp(start, 0, int(all.size()));
+        end = std::clamp(end, start, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(content().size()); }
+
+protected:
+    virtual QString content() const = 0;
 };
 
 // Text that a reader can read but neither select nor change, given by the
 // object as one string.
 class ReadOnlyStringInterface : public ReadOnlyTextWidget {
 public:
-    using QAccessibleWidget::text;
     using ReadOnlyTextWidget::ReadOnlyTextWidget;
 
     void selection(int, int* start, int* end) const override { *start = *end = 0; }
@@ -145,30 +157,20 @@ public:
     void setSelection(int, int, int) override { }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override { }
-    QString text(int start, int end) const override
-    {
-        const QString all = content();
-        start = std::clamp(start, 0, int(all.size()));
-        end = std::clamp(end, start, int(all.size()));
-        return all.mid(start, end - start);
-    }
-    int characterCount() const override { return int(content().size()); }
-    // On one line from the left of the widget's contents.
     QRect characterRect(int offset) const override
     {
         const QString all = content();
         if (offset < 0 || offset >= all.size())
             return QRect();
-        const QFontMetrics metrics = widget()->fontMetrics();
-        const QRect area = widget()->contentsRect();
-        const QPoint topLeft(area.left() + metrics.horizontalAdvance(all.left(offset)), area.top());
-        return QRect(widget()->mapToGlobal(topLeft), QSize(metrics.horizontalAdvance(all.at(offset)), area.height()));
+        return rectAt(all, widget()->fontMetrics(), widget()->contentsRect(), offset);
     }
     int offsetAtPoint(const QPoint& point) const override
     {
-        const int count = characterCount();
-        for (int offset = 0; offset < count; ++offset)
-            if (characterRect(offset).contains(point))
+        const QString all = content();
+        const QFontMetrics metrics = widget()->fontMetrics();
+        const QRect area = widget()->contentsRect();
+        for (int offset = 0; offset < all.size(); ++offset)
+            if (rectAt(all, metrics, area, offset).contains(point))
                 return offset;
         return -1;
     }
@@ -179,8 +181,15 @@ public:
         return QString();
     }
 
-protected:
-    virtual QString content() const = 0;
+private:
+    // On one line from the left of the widget's contents. The advance of the
+    // whole text before the offset, not a sum of single characters, so that
+    // kerning between them counts.
+    QRect rectAt(const QString& all, const QFontMetrics& metrics, const QRect& area, int offset) const
+    {
+        const QPoint topLeft(area.left() + metrics.horizontalAdvance(all.left(offset)), area.top());
+        return QRect(widget()->mapToGlobal(topLeft), QSize(metrics.horizontalAdvance(all.at(offset)), area.height()));
+    }
 };
 
 // A value label is named by its caption (the label whose buddy it is) and
@@ -289,6 +298,8 @@ private:
 // be read and selected but not changed.
 class ReadOnlyTextInterface : public ReadOnlyTextWidget {
 public:
+    using ReadOnlyTextWidget::text;
+
     explicit ReadOnlyTextInterface(PlainTextView* view)
         : ReadOnlyTextWidget(view, QAccessible::EditableText)
     {
@@ -323,14 +334,6 @@ public:
     void setSelection(int, int start, int end) override { view()->setSelection(start, end); }
     int cursorPosition() const override { return view()->cursorPosition(); }
     void setCursorPosition(int position) override { view()->setSelection(position, position); }
-    QString text(int start, int end) const override
-    {
-        const int last = characterCount();
-        start = std::clamp(start, 0, last);
-        end = std::clamp(end, start, last);
-        return view()->text().sliced(start, end - start);
-    }
-    int characterCount() const override { return int(view()->text().size()); }
     QRect characterRect(int offset) const override
     {
         const QRect r = view()->characterRect(offset);
@@ -350,6 +353,9 @@ public:
         *start = *end = offset;
         return QString();
     }
+
+protected:
+    QString content() const override { return view()->text(); }
 
 private:
     PlainTextView* view() const { return static_cast<PlainTextView*>(widget()); }

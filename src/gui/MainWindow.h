@@ -58,6 +58,9 @@ private:
     bool shutdown();
     // A close waiting for the long operations to stop closes once they have.
     void closeWhenStopped();
+    // Closes once the handler under way has returned, not inside the signal
+    // that let the close go ahead.
+    void closeSoon();
     void onTabChanged();
     void onTabsEntered();
     void focusChanged(QWidget* old, QWidget* now);

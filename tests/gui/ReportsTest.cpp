@@ -649,6 +649,32 @@ TEST_F(SignalDuringMail, MailFromTheReportWindow)
     expectClosedWithTheSessionSaved();
 }
 
+// Closes tried again while the first waits for the mail to end wait with it:
+// the window stays until the mail has ended, and then closes.
+TEST_F(SignalDuringMail, ClosesTriedAgainDuringTheMailWaitWithTheFirst)
+{
+    bool shownAfterCloses = false;
+    releaser.whileKept = [&] {
+        if (releaser.ticksWhileKept == 3) {
+            sinceSignal.start();
+            for (int i = 0; i < 3; ++i)
+                window->close();
+            shownAfterCloses = window->isVisible();
+        }
+    };
+    runOver({"http://www.shop.example"});
+    nextMailDialog([&](QDialog& d) {
+        edit(d, "recipientEdit")->setText("bob@garden.example");
+        press(d, "sendButton");
+    });
+    button("mailReportButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+    EXPECT_TRUE(shownAfterCloses);
+    EXPECT_LT(sinceSignal.elapsed(), MailClient::DefaultTimeout * 1000 / 2);
+    EXPECT_TRUE(services.errors().isEmpty()) << services.errors().join('\n').toStdString();
+    EXPECT_FALSE(held.hasReceivedMail());
+}
+
 TEST_F(Reports, RankingReportMailsTheRankingBody)
 {
     Clock::setSource([] { return QDateTime(QDate(2025, 6, 2), QTime(11, 30, 5)); });

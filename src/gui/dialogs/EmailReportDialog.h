@@ -66,6 +66,7 @@ public:
     // cut, and its failure is not told (an automatic one gives Abandoned); a
     // shown dialog then closes.
     void abandon();
+    bool isAbandoned() const { return m_abandoned; }
     bool isSending() const { return m_report.isSending(); }
 
 protected:

@@ -50,11 +50,8 @@ public:
                 m_sizes.insert(m_sizes.begin() + first, size_t(last) - size_t(first) + 1, QSize());
             keepIfInStep(model);
         });
-        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int first, int last) {
-            const int end = std::min(last, int(m_sizes.size()) - 1);
-            for (int row = std::max(first, 0); row <= end; ++row)
-                forget(m_sizes[size_t(row)]);
-        });
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { forgetRows(first, last); });
         connect(model, &QAbstractItemModel::rowsRemoved, this, [this, model](const QModelIndex&, int first, int last) {
             if (m_valid && last < qsizetype(m_sizes.size()))
                 m_sizes.erase(m_sizes.begin() + first, m_sizes.begin() + last + 1);
@@ -62,9 +59,7 @@ public:
         });
         connect(model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                const int last = std::min(bottomRight.row(), int(m_sizes.size()) - 1);
-                for (int row = std::max(topLeft.row(), 0); row <= last; ++row)
-                    forget(m_sizes[size_t(row)]);
+                forgetRows(topLeft.row(), bottomRight.row());
             });
         connect(model, &QAbstractItemModel::rowsMoved, this, &SizeCache::clear);
         connect(model, &QAbstractItemModel::layoutChanged, this, &SizeCache::clear);
@@ -149,6 +144,14 @@ private:
                 counts->erase(at);
         }
         size = QSize();
+    }
+
+    // Rows told of may lie beyond the sizes kept, which are then not known.
+    void forgetRows(int first, int last) const
+    {
+        const int end = std::min(last, int(m_sizes.size()) - 1);
+        for (int row = std::max(first, 0); row <= end; ++row)
+            forget(m_sizes[size_t(row)]);
     }
 
     // The view takes its rows as of one size, or each as of its own, from
@@ -280,11 +283,6 @@ QList<int> SortedListWidget::selectedRows() const
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
-}
-
-bool SortedListWidget::isRowSelected(int row) const
-{
-    return selectionModel()->isSelected(m_texts->index(row));
 }
 
 void SortedListWidget::setRowSelected(int row, bool selected)

@@ -35,7 +35,6 @@ public:
     void setCurrentRow(int row, QItemSelectionModel::SelectionFlags command);
     // The rows selected, top to bottom.
     QList<int> selectedRows() const;
-    bool isRowSelected(int row) const;
     void setRowSelected(int row, bool selected);
     QRect rowRect(int row) const;
 
